@@ -1,0 +1,2 @@
+// placeholder until the run time lands
+namespace rt {}
