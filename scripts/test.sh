@@ -14,8 +14,6 @@ cleanup() {
   wineserver -k >/dev/null 2>&1
   [[ -n "$XCOMPMGR_PID" ]] && kill "$XCOMPMGR_PID" 2>/dev/null
   [[ -n "$XVFB_PID" ]] && kill "$XVFB_PID" 2>/dev/null
-  # Anything a test left behind (its own Xvfb, compositor or Wine processes).
-  pkill -f "$CROSSHAIR_ROOT/build/" >/dev/null 2>&1
   return 0
 }
 trap cleanup EXIT INT TERM
