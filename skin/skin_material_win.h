@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "skin/skin_container.h"
@@ -84,6 +85,7 @@ class LoadedFont {
 
   GpFont* font() const;              // null when no family could be created
   GpFontFamily* family() const;
+  const std::wstring& familyName() const;  // the family actually made (after fallbacks)
   GpBrush* textBrush() const { return textBrush_; }
   GpBrush* effectBrush() const { return effectBrush_; }  // only for effect modes 6 and 7
   const FontSpec& spec() const { return spec_; }
