@@ -54,6 +54,15 @@ void RunMessageLoop();
 void LoadWindow(uint32_t windowNumber);
 intptr_t RunRoutine(int32_t routine, intptr_t arg);
 
+// Optional-library hooks. The program gives the run time one routine that serves as
+// bind hook (called with a null name) and as look-up hook (called with an export name),
+// returning 0 for "not available", and one release hook. The run time keeps them for
+// its optional media and database bindings; a program without such units never has
+// them called. Installing them again replaces the earlier ones.
+using LibraryLookUpHook = intptr_t (*)(const char* name);
+using LibraryReleaseHook = void (*)();
+void InstallLibraryHooks(LibraryLookUpHook bindAndLookUp, LibraryReleaseHook release);
+
 // The core library's notify routine and the run time's notification entry.
 int32_t CoreNotify(int32_t code, intptr_t arg1, intptr_t arg2);
 int32_t NotifySystem(int32_t code, intptr_t arg1, intptr_t arg2);

@@ -1,0 +1,265 @@
+// The run time's application object: set-up from the program data block, the shut-down
+// list, the normal and the abnormal end, the error box, and the small services of the
+// service table (heap, commands, exit, numbered routines, notifications).
+#include <windows.h>
+#include <ole2.h>
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "runtime/declared.h"
+#include "runtime/error_text.h"
+#include "runtime/runtime_internal.h"
+#include "runtime/runtime_win.h"
+#include "runtime/services.h"
+
+namespace rt {
+
+RuntimeState& State() {
+  static RuntimeState state;
+  return state;
+}
+
+namespace {
+
+struct LibraryHooks {
+  LibraryLookUpHook bindAndLookUp = nullptr;
+  LibraryReleaseHook release = nullptr;
+};
+// Media, database and a third binding that nothing uses.
+LibraryHooks g_hooks[3];
+
+bool g_shutdownDone = false;
+bool g_inErrorReport = false;
+
+HANDLE Heap() {
+  RuntimeState& s = State();
+  if (!s.heap) s.heap = GetProcessHeap();
+  return s.heap;
+}
+
+bool InConstants(const void* p) {
+  const RuntimeState& s = State();
+  const auto* b = static_cast<const uint8_t*>(p);
+  return s.constantsBegin && b >= s.constantsBegin && b < s.constantsEnd;
+}
+
+void MakeProgramDirectoryCurrent() {
+  // Long paths: grow the buffer until the name fits.
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return;
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    if (path.size() >= 32768) return;
+    path.resize(path.size() * 2);
+  }
+  const size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos) return;
+  std::string directory = path.substr(0, slash);
+  if (directory.size() == 2 && directory[1] == ':') directory += '\\';  // "C:" is not the root
+  SetCurrentDirectoryA(directory.c_str());
+}
+
+HWND CreateOwnerWindow() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kOwnerWindowClass;
+  if (!RegisterClassExA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+  return CreateWindowExA(WS_EX_TOOLWINDOW, kOwnerWindowClass, "", WS_POPUP, 0, 0, 0, 0, nullptr,
+                         nullptr, wc.hInstance, nullptr);
+}
+
+void NotifyLibraries(int32_t code, intptr_t arg1) {
+  const RuntimeState& s = State();
+  for (uint32_t i = 0; i < s.libraryCount; ++i) {
+    const LibraryRecord* library = s.libraries[i];
+    if (library && library->notify) library->notify(code, arg1, 0);
+  }
+}
+
+void SetUp() {
+  RuntimeState& s = State();
+  if (s.setUpDone) return;
+  s.setUpDone = true;
+  s.heap = GetProcessHeap();
+  const DataBlockHeader* block = s.block;
+  if (block) {
+    s.runMode = block->runMode;
+    s.reserved = block->reserved;
+    s.unitCounter = block->unitSerialBase + 1;
+  }
+  if (!s.oleInitialised) s.oleInitialised = SUCCEEDED(OleInitialize(nullptr));
+  MakeProgramDirectoryCurrent();
+  // The optional-library hooks are installed by the program itself (InstallLibraryHooks).
+  s.ownerWindow = CreateOwnerWindow();
+  s.guiThread = GetCurrentThreadId();
+  if (!block) return;
+  if (block->constantsLength != 0 && block->constants) {
+    s.constantsBegin = block->constants;
+    s.constantsEnd = block->constants + block->constantsLength;
+  }
+  if (block->declaredCount > 0)
+    RegisterDeclaredFunctions(block->declaredCount, block->libraryFiles, block->functionNames);
+  if (block->libraryCount > 0 && block->libraries) {
+    s.libraries = block->libraries;
+    s.libraryCount = block->libraryCount;
+    NotifyLibraries(kNotifyLibraryStart, reinterpret_cast<intptr_t>(&NotifySystem));
+  }
+  if (block->archiveLength != 0) {
+    if (!block->archive) RaiseRuntimeError(0, text::kArchiveUnreadable);
+    auto archive = forms::ReadArchive(std::span<const uint8_t>(block->archive, block->archiveLength),
+                                      reinterpret_cast<uintptr_t>(block->handlerBase));
+    if (!archive) RaiseRuntimeError(0, text::kArchiveUnreadable);
+    s.archive = std::move(*archive);
+    s.windows.assign(s.archive.windows.size(), WindowSlot{});
+    for (size_t i = 0; i < s.windows.size(); ++i) s.windows[i].form = &s.archive.windows[i];
+  }
+}
+
+}  // namespace
+
+void InstallLibraryHooks(LibraryLookUpHook bindAndLookUp, LibraryReleaseHook release) {
+  for (LibraryHooks& h : g_hooks) h = {bindAndLookUp, release};
+}
+
+void Shutdown() {
+  if (g_shutdownDone) return;
+  g_shutdownDone = true;
+  RuntimeState& s = State();
+  s.eventsStopped = true;
+  s.shutdownBegun = true;
+  DiscardWindows();
+  // Routines added while the list runs are not run; the list is taken first.
+  std::vector<void (*)()> list;
+  list.swap(s.shutdownList);
+  for (auto routine : list) routine();
+  if (s.libraries) NotifyLibraries(kNotifyLibraryEnd, 0);
+  s.libraries = nullptr;
+  s.libraryCount = 0;
+  ReleaseDeclaredFunctions();
+  ReleaseDefaultIcons();
+  if (s.ownerWindow) {
+    DestroyWindow(s.ownerWindow);
+    s.ownerWindow = nullptr;
+  }
+  if (s.oleInitialised) {
+    OleUninitialize();
+    s.oleInitialised = false;
+  }
+}
+
+void RaiseRuntimeError(int32_t number, const char* text) {
+  RuntimeState& s = State();
+  // An error raised while an error is being reported (by a routine that runs during the
+  // box or the shut-down) ends the process at once.
+  if (g_inErrorReport) ExitProcess(static_cast<UINT>(-1));
+  g_inErrorReport = true;
+  s.eventsStopped = true;
+  const std::string message = BuildErrorBoxText(number, text ? std::string_view(text) : std::string_view());
+  // A quit message waiting in the queue would close the box at once.
+  MSG quit;
+  PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+  MessageBoxA(nullptr, message.c_str(), text::kBoxCaption, MB_OK | MB_ICONERROR);
+  if (s.runMode == 2 && IsDebuggerPresent()) DebugBreak();
+  s.shutdownList.clear();
+  Shutdown();
+  ExitProcess(static_cast<UINT>(-1));
+}
+
+void ReportError(int32_t number) {
+  const std::string text(ErrorTableText(number));
+  RaiseRuntimeError(number, text.c_str());
+}
+
+void ReportErrorText(int32_t number, const char* text) { RaiseRuntimeError(number, text); }
+
+void CallCommand(CommandRoutine command, CommandResult* result, int32_t count, const TypedArg* args) {
+  if (result) *result = CommandResult{};
+  if (command) command(result, count, args);
+}
+
+void* HeapAllocate(uint32_t size) {
+  void* p = HeapAlloc(Heap(), HEAP_ZERO_MEMORY, size);
+  if (!p) RaiseRuntimeError(0, text::kOutOfMemory);
+  return p;
+}
+
+void* HeapReallocate(void* block, uint32_t size) {
+  if (!block) return HeapAllocate(size);
+  if (InConstants(block)) {
+    // A constant is never resized in place: the caller gets a copy on the heap.
+    const RuntimeState& s = State();
+    const auto* from = static_cast<const uint8_t*>(block);
+    void* copy = HeapAllocate(size);
+    std::memcpy(copy, from, std::min<size_t>(size, static_cast<size_t>(s.constantsEnd - from)));
+    return copy;
+  }
+  void* p = HeapReAlloc(Heap(), HEAP_ZERO_MEMORY, block, size);
+  if (!p) RaiseRuntimeError(0, text::kOutOfMemory);
+  return p;
+}
+
+void HeapRelease(void* block) {
+  if (!block || InConstants(block)) return;
+  HeapFree(Heap(), 0, block);
+}
+
+void ExitProgram(int32_t code) {
+  Shutdown();
+  ExitProcess(static_cast<UINT>(code));
+}
+
+intptr_t RunRoutine(int32_t routine, intptr_t arg) {
+  RuntimeState& s = State();
+  switch (routine) {
+    case kRoutineAddShutdown: {
+      auto fn = reinterpret_cast<void (*)()>(arg);
+      if (fn && std::find(s.shutdownList.begin(), s.shutdownList.end(), fn) == s.shutdownList.end())
+        s.shutdownList.push_back(fn);
+      return 0;
+    }
+    case kRoutineSetUp:
+      SetUp();
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int32_t CoreNotify(int32_t, intptr_t, intptr_t) { return 0; }
+
+int32_t NotifySystem(int32_t code, intptr_t arg1, intptr_t) {
+  switch (code) {
+    case kNotifyGetRunMode:
+      return static_cast<int32_t>(State().runMode);
+    case kNotifyRaiseEvent: {
+      const auto* args = reinterpret_cast<const RaiseEventArgs*>(arg1);
+      if (!args) return 0;
+      return RaiseEvent(args->windowNumber, args->unitNumber, args->eventIndex) ? 1 : 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+int RunApplication(const DataBlockHeader* block, int32_t (*startRoutine)(), bool endProcess) {
+  RuntimeState& s = State();
+  s.block = block;
+  const int32_t result = startRoutine ? startRoutine() : 0;
+  // A start routine that returns non-zero leaves the message loop to the application.
+  if (result != 0) RunMessageLoop();
+  Shutdown();
+  const int32_t code = s.quitCode;
+  if (endProcess) ExitProcess(static_cast<UINT>(code));
+  return code;
+}
+
+}  // namespace rt

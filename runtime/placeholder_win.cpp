@@ -1,2 +1,0 @@
-// placeholder until the run time lands
-namespace rt {}

@@ -1,0 +1,568 @@
+// The run time's loaded windows: loading a window from its template, raising events,
+// property reads and writes by window, unit and property number, the message loop and
+// the end of a window.
+#include <windows.h>
+
+#include <cstring>
+#include <span>
+#include <string>
+
+#include "runtime/error_text.h"
+#include "runtime/mouse_pointer.h"
+#include "runtime/runtime_internal.h"
+#include "runtime/runtime_win.h"
+#include "runtime/services.h"
+#include "runtime/type_lookup.h"
+#include "runtime/value_packing.h"
+#include "runtime/window_layout.h"
+
+namespace rt {
+
+namespace {
+
+UnitObject* ObjectOf(const forms::Unit& unit) { return reinterpret_cast<UnitObject*>(unit.head.objectSlot); }
+
+HWND SystemWindowOf(const forms::Unit& unit) {
+  const UnitObject* object = ObjectOf(unit);
+  return object ? static_cast<HWND>(object->systemWindow) : nullptr;
+}
+
+TypeLookup LookUpType(uint32_t typeNumber) {
+  const RuntimeState& s = State();
+  return FindDataType(s.libraries, s.libraryCount, typeNumber);
+}
+
+bool IsKitDrawn(const TypeLookup& type) { return type && (type.type->stateWord & kStateKitDrawn); }
+
+uint32_t WindowNumberOf(const WindowSlot& slot) { return slot.form->number; }
+
+// Takes and dispatches what waits in the queue, stopping at a quit message, which stays
+// in the queue for the loop that is to end on it.
+void DispatchWaitingMessages() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (msg.message == WM_QUIT) return;
+    if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) return;
+    if (msg.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      return;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// Cursors made from image data are the run time's own and are destroyed with the
+// window; system cursors are shared and never destroyed. The low bit of the cursor slot
+// marks an own cursor (handles are at least 4-aligned).
+constexpr uintptr_t kOwnCursorBit = 1;
+
+HCURSOR CursorOfSlot(uintptr_t slot) { return reinterpret_cast<HCURSOR>(slot & ~kOwnCursorBit); }
+
+void ReleaseCursorSlot(uintptr_t& slot) {
+  if (slot & kOwnCursorBit) DestroyCursor(CursorOfSlot(slot));
+  slot = 0;
+}
+
+HCURSOR CursorFromImage(std::span<const uint8_t> data, const CursorImage& image) {
+  // CreateIconFromResourceEx takes the hot spot as two words in front of the image.
+  std::vector<uint8_t> resource(4 + image.length);
+  resource[0] = static_cast<uint8_t>(image.hotX);
+  resource[1] = static_cast<uint8_t>(image.hotX >> 8);
+  resource[2] = static_cast<uint8_t>(image.hotY);
+  resource[3] = static_cast<uint8_t>(image.hotY >> 8);
+  std::memcpy(resource.data() + 4, data.data() + image.offset, image.length);
+  return CreateIconFromResourceEx(resource.data(), static_cast<DWORD>(resource.size()), FALSE,
+                                  0x00030000, 0, 0, LR_DEFAULTCOLOR);
+}
+
+uintptr_t MakeCursorSlot(const std::vector<uint8_t>& data) {
+  const MousePointerChoice choice = ChooseMousePointer(data);
+  if (choice.kind == MousePointerChoice::kImage) {
+    if (HCURSOR own = CursorFromImage(data, choice.image))
+      return reinterpret_cast<uintptr_t>(own) | kOwnCursorBit;
+  }
+  if (choice.systemId != 0)
+    return reinterpret_cast<uintptr_t>(LoadCursorA(nullptr, MAKEINTRESOURCEA(choice.systemId)));
+  return 0;
+}
+
+// Puts the unit list back as it was before the load and forgets the system window.
+void EndOfWindow(WindowSlot& slot) {
+  for (forms::Unit& unit : slot.form->units) ReleaseCursorSlot(unit.head.cursorSlot);
+  slot.form->units = std::move(slot.savedUnits);
+  slot.savedUnits.clear();
+  slot.state = WindowSlot::kListed;
+  slot.hwnd = nullptr;
+}
+
+[[noreturn]] void LoadFailed() { RaiseRuntimeError(0, text::kLoadFailed); }
+
+// Visible value of a control: flag bit 0, but 0 for the kit's types and for the pages of
+// a container that stand behind the first 0 entry of its child list.
+bool ControlVisible(const forms::WindowTemplate& form, const forms::Unit& unit) {
+  if (!(unit.head.flags & forms::kFlagVisible)) return false;
+  if (IsKitDrawn(LookUpType(unit.head.typeNumber))) return false;
+  if (unit.head.parent != 0) {
+    const int p = forms::FindUnit(form, unit.head.parent);
+    if (p >= 0) {
+      const forms::Unit& parent = form.units[p];
+      const TypeLookup parentType = LookUpType(parent.head.typeNumber);
+      if (parentType && (parentType.type->stateWord & kStateContainer)) {
+        bool behindZero = false;
+        for (uint32_t child : parent.head.children) {
+          if (child == 0) {
+            behindZero = true;
+            continue;
+          }
+          if (child == unit.number) return !behindZero;
+        }
+      }
+    }
+  }
+  return true;
+}
+
+struct HoldEvents {
+  HoldEvents() { ++State().holdEvents; }
+  ~HoldEvents() { release(); }
+  void release() {
+    if (held) {
+      --State().holdEvents;
+      held = false;
+    }
+  }
+  bool held = true;
+};
+
+}  // namespace
+
+WindowSlot* FindSlotByNumber(uint32_t windowNumber) {
+  RuntimeState& s = State();
+  if (!IsFindableNumber(windowNumber)) return nullptr;
+  for (WindowSlot& slot : s.windows)
+    if (slot.form->number == windowNumber) return &slot;
+  return nullptr;
+}
+
+WindowSlot* FindSlotByWindow(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  for (WindowSlot& slot : State().windows)
+    if (slot.state != WindowSlot::kListed && slot.hwnd == hwnd) return &slot;
+  return nullptr;
+}
+
+bool AnyLoadedWindowAlive() {
+  for (const WindowSlot& slot : State().windows)
+    if (slot.state != WindowSlot::kListed && slot.hwnd && IsWindow(slot.hwnd)) return true;
+  return false;
+}
+
+void DiscardWindows() {
+  RuntimeState& s = State();
+  // Windows still alive keep running on DefWindowProcA-level behaviour; the run time no
+  // longer knows them.
+  for (WindowSlot& slot : s.windows)
+    for (forms::Unit& unit : slot.form->units) ReleaseCursorSlot(unit.head.cursorSlot);
+  s.windows.clear();
+  s.archive.windows.clear();
+}
+
+void* FindUnitSystemWindow(uint32_t window, uint32_t unit) {
+  WindowSlot* slot = FindSlotByNumber(window);
+  if (!slot || slot->state == WindowSlot::kListed) return nullptr;
+  const int index = forms::FindUnit(*slot->form, unit);
+  if (index < 0) return nullptr;
+  HWND hwnd = SystemWindowOf(slot->form->units[index]);
+  return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
+}
+
+bool RaiseEvent(uint32_t windowNumber, uint32_t unitNumber, int32_t event) {
+  const RuntimeState& s = State();
+  if (s.eventsStopped || s.shutdownBegun || s.holdEvents > 0) return false;
+  WindowSlot* slot = FindSlotByNumber(windowNumber);
+  if (!slot || slot->state == WindowSlot::kListed) RaiseRuntimeError(0, text::kEventWindowNotFound);
+  const int index = forms::FindUnit(*slot->form, unitNumber);
+  if (index < 0) RaiseRuntimeError(0, text::kEventUnitNotFound);
+  if (!LookUpType(slot->form->units[index].head.typeNumber)) RaiseRuntimeError(0, text::kEventUnitInvalid);
+  const HandlerRef handler = forms::FindHandler(*slot->form, index, static_cast<uint32_t>(event));
+  if (!handler.present) return false;
+  reinterpret_cast<void (*)()>(handler.address)();
+  return true;
+}
+
+void LoadWindow(uint32_t windowNumber) {
+  RuntimeState& s = State();
+  // 1. The window and its record 0.
+  WindowSlot* slot = FindSlotByNumber(windowNumber);
+  if (!slot || slot->form->units.empty() || slot->form->units[0].isMenuItem) LoadFailed();
+  if (slot->state != WindowSlot::kListed) return;  // loaded already: one system window per window
+  forms::WindowTemplate& form = *slot->form;
+  slot->savedUnits = form.units;
+
+  // 2. Events wait until every unit exists.
+  HoldEvents hold;
+  DispatchWaitingMessages();
+  slot->state = WindowSlot::kLoading;
+
+  // 3. Unit 0, then the others from the last index down to 1.
+  const size_t count = form.units.size();
+  uint32_t nextControlId = 100;
+  auto create = [&](size_t i) {
+    forms::Unit& unit = form.units[i];
+    const TypeLookup type = LookUpType(unit.head.typeNumber);
+    if (!type || !type.type->interfaceRoutine) LoadFailed();
+    auto routine = reinterpret_cast<CreateUnitRoutine>(type.type->interfaceRoutine(kOpCreateUnit));
+    if (!routine) LoadFailed();
+    CreateUnitArgs args{};
+    args.ownData = unit.ownData.empty() ? nullptr : unit.ownData.data();
+    args.ownDataLength = static_cast<uint32_t>(unit.ownData.size());
+    if ((unit.head.flags & forms::kFlagDisabled) && !IsKitDrawn(type)) args.styleBits |= style::kDisabled;
+    if (unit.head.flags & forms::kFlagTabStop) args.styleBits |= style::kTabStop;
+    if (i == 0) {
+      args.ownerOrParent = nullptr;
+      args.menuOrControlId = 0;
+    } else {
+      args.ownerOrParent = slot->hwnd;
+      args.menuOrControlId = nextControlId;
+      nextControlId += 10;
+    }
+    args.left = unit.head.left;
+    args.top = unit.head.top;
+    args.width = unit.head.width;
+    args.height = unit.head.height;
+    args.windowNumber = windowNumber;
+    args.unitNumber = unit.number;
+    UnitObject* object = routine(&args);
+    if (!object || !object->systemWindow) LoadFailed();
+    // The routine may have run a nested load or anything else that changed the list.
+    form.units[i].head.objectSlot = reinterpret_cast<uintptr_t>(object);
+    if (i == 0) slot->hwnd = static_cast<HWND>(object->systemWindow);
+  };
+  create(0);
+  for (size_t i = count; i-- > 1;) {
+    // A window destroyed by one of its own units while they are created cannot be loaded.
+    if (slot->state != WindowSlot::kLoading || !IsWindow(slot->hwnd)) LoadFailed();
+    if (!form.units[i].isMenuItem) create(i);
+  }
+  if (slot->state != WindowSlot::kLoading || !IsWindow(slot->hwnd)) LoadFailed();
+
+  HWND window = slot->hwnd;
+  // 4. Parents.
+  for (size_t i = 1; i < count; ++i) {
+    const forms::Unit& unit = form.units[i];
+    if (unit.isMenuItem) continue;
+    HWND parent = window;
+    if (unit.head.parent != 0) {
+      const int p = forms::FindUnit(form, unit.head.parent);
+      if (p > 0 && SystemWindowOf(form.units[p])) parent = SystemWindowOf(form.units[p]);
+    }
+    SetParent(SystemWindowOf(unit), parent);
+  }
+  // 5. Stacking order among siblings: each unit right below the nearest earlier one of
+  // the same parent, the first of a parent on top.
+  for (size_t i = 1; i < count; ++i) {
+    const forms::Unit& unit = form.units[i];
+    if (unit.isMenuItem) continue;
+    HWND after = HWND_TOP;
+    for (size_t j = i - 1; j >= 1; --j) {
+      if (!form.units[j].isMenuItem && form.units[j].head.parent == unit.head.parent) {
+        after = SystemWindowOf(form.units[j]);
+        break;
+      }
+    }
+    SetWindowPos(SystemWindowOf(unit), after, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+  }
+  // 6. Mouse pointers.
+  for (forms::Unit& unit : form.units)
+    if (!unit.isMenuItem) unit.head.cursorSlot = MakeCursorSlot(unit.head.mousePointer);
+  // 7. The units learn that all of them exist; then the window lays itself out.
+  for (size_t i = count; i-- > 0;)
+    if (!form.units[i].isMenuItem) SendMessageA(SystemWindowOf(form.units[i]), kMsgAfterCreate, 0, 0);
+  SendMessageA(window, kMsgLayout, 0, 0);
+  // 8. Controls shown or hidden, in the order of creation.
+  for (size_t i = count; i-- > 1;) {
+    const forms::Unit& unit = form.units[i];
+    if (unit.isMenuItem) continue;
+    ShowWindow(SystemWindowOf(unit), ControlVisible(form, unit) ? SW_SHOWNA : SW_HIDE);
+  }
+  // 9. From here on events reach their handlers.
+  DispatchWaitingMessages();
+  hold.release();
+
+  // 10. Created, moved, size changed: each only while the window exists.
+  const uint32_t windowUnit = form.units[0].number;
+  for (int32_t event : {kEventCreated, kEventMoved, kEventSized}) {
+    if (!IsWindow(window) || FindSlotByWindow(window) != slot) break;
+    RaiseEvent(windowNumber, windowUnit, event);
+  }
+  // 11. First show.
+  if (IsWindow(window) && FindSlotByWindow(window) == slot && (form.units[0].head.flags & forms::kFlagVisible)) {
+    const int32_t start = s.runMode == 0 ? 0 : WindowStartPosition(window);
+    if (start == 2) {
+      ShowWindow(window, SW_SHOWMINIMIZED);
+    } else if (start == 3) {
+      ShowWindow(window, SW_SHOWMAXIMIZED);  // the system maximises within the monitor's work area
+    } else {
+      ShowWindow(window, SW_SHOW);
+    }
+  }
+  // 12. Last word to the units; the focus goes back where it was.
+  if (IsWindow(window) && FindSlotByWindow(window) == slot) {
+    HWND focus = GetFocus();
+    for (size_t i = form.units.size(); i-- > 0;) {
+      if (form.units[i].isMenuItem) continue;
+      if (HWND h = SystemWindowOf(form.units[i]); h && IsWindow(h)) SendMessageA(h, kMsgLoaded, 0, 0);
+    }
+    if (GetFocus() != focus && focus && IsWindow(focus)) SetFocus(focus);
+    if (FindSlotByWindow(window) == slot) slot->state = WindowSlot::kLoaded;
+  }
+}
+
+// ---- property reads and writes ----
+
+namespace {
+
+struct Target {
+  WindowSlot* slot;
+  forms::Unit* unit;
+};
+
+Target FindTarget(uint32_t window, uint32_t unit) {
+  WindowSlot* slot = FindSlotByNumber(window);
+  if (!slot || slot->state == WindowSlot::kListed) RaiseRuntimeError(0, text::kWindowNotLoaded);
+  const int index = forms::FindUnit(*slot->form, unit);
+  if (index < 0 || slot->form->units[index].isMenuItem) RaiseRuntimeError(0, text::kUnitNotFound);
+  return {slot, &slot->form->units[index]};
+}
+
+HWND LiveSystemWindow(const forms::Unit& unit) {
+  HWND h = SystemWindowOf(unit);
+  return h && IsWindow(h) ? h : nullptr;
+}
+
+void ApplyGeometry(HWND hwnd, int32_t property, int32_t value) {
+  RECT r;
+  if (!GetWindowRect(hwnd, &r)) return;
+  if (property == kPropWidth || property == kPropHeight) {
+    const int w = property == kPropWidth ? value : r.right - r.left;
+    const int h = property == kPropHeight ? value : r.bottom - r.top;
+    SetWindowPos(hwnd, nullptr, 0, 0, w, h, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return;
+  }
+  const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+  HWND parent = GetParent(hwnd);
+  if (parent && (style & WS_CHILD) && !(style & WS_POPUP))
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
+  const int x = property == kPropLeft ? value : r.left;
+  const int y = property == kPropTop ? value : r.top;
+  MoveWindow(hwnd, x, y, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+const PropertyDescriptor* Descriptor(const TypeLookup& type, int32_t property) {
+  if (!type || property < 0 || static_cast<uint32_t>(property) >= type.type->propertyCount ||
+      !type.type->properties)
+    return nullptr;
+  return &type.type->properties[property];
+}
+
+}  // namespace
+
+void WriteProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32_t, uint32_t lo, uint32_t hi) {
+  Target t = FindTarget(window, unitNumber);
+  forms::UnitHead& head = t.unit->head;
+  const TypeLookup type = LookUpType(head.typeNumber);
+  if (property >= kPropLeft && property <= kPropHeight) {
+    const int32_t value = LimitGeometryValue(property, static_cast<int32_t>(lo));
+    int32_t* field[] = {&head.left, &head.top, &head.width, &head.height};
+    *field[property] = value;
+    if (HWND h = LiveSystemWindow(*t.unit)) ApplyGeometry(h, property, value);
+    return;
+  }
+  if (property == kPropTag) {
+    const char* text = reinterpret_cast<const char*>(static_cast<uintptr_t>(lo));
+    head.tag = text ? text : "";
+    return;
+  }
+  if (property == kPropVisible || property == kPropDisabled) {
+    const bool on = lo != 0;
+    const uint32_t bit = property == kPropVisible ? forms::kFlagVisible : forms::kFlagDisabled;
+    head.flags = on ? (head.flags | bit) : (head.flags & ~bit);
+    HWND h = LiveSystemWindow(*t.unit);
+    if (!h) return;
+    if (IsKitDrawn(type)) {
+      ShowWindow(h, SW_HIDE);  // the kit draws the unit; its host window stays hidden
+    } else if (property == kPropVisible) {
+      ShowWindow(h, on ? SW_SHOW : SW_HIDE);
+    } else {
+      EnableWindow(h, !on);
+    }
+    return;
+  }
+  if (property == kPropMousePointer) {
+    const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(lo));
+    head.mousePointer.assign(data, data ? data + hi : data);
+    ReleaseCursorSlot(head.cursorSlot);
+    head.cursorSlot = MakeCursorSlot(head.mousePointer);
+    return;
+  }
+  // The type's own properties.
+  const PropertyDescriptor* descriptor = Descriptor(type, property);
+  if (!descriptor) RaiseRuntimeError(0, text::kUnitNotFound);
+  if (!LiveSystemWindow(*t.unit)) RaiseRuntimeError(0, text::kUnitWindowMissing);
+  WrittenValue written;
+  written.integer = static_cast<int32_t>(lo);
+  written.address = reinterpret_cast<const void*>(static_cast<uintptr_t>(lo));
+  written.length = hi;
+  const std::optional<PackedValue> packed = PackValue(descriptor->valueType, written);
+  if (!packed) return;
+  auto routine = reinterpret_cast<WritePropertyRoutine>(type.type->interfaceRoutine
+                                                            ? type.type->interfaceRoutine(kOpWriteProperty)
+                                                            : nullptr);
+  if (routine) routine(ObjectOf(*t.unit), property, &*packed);
+}
+
+void ReadProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32_t, CommandResult* value) {
+  if (!value) return;
+  *value = CommandResult{};
+  Target t = FindTarget(window, unitNumber);
+  const forms::UnitHead& head = t.unit->head;
+  const TypeLookup type = LookUpType(head.typeNumber);
+  auto integer = [&](int32_t v) { *value = {static_cast<uint32_t>(v), 0, kArgInteger}; };
+  switch (property) {
+    case kPropLeft: return integer(head.left);
+    case kPropTop: return integer(head.top);
+    case kPropWidth: return integer(head.width);
+    case kPropHeight: return integer(head.height);
+    case kPropVisible: return integer((head.flags & forms::kFlagVisible) ? 1 : 0);
+    case kPropDisabled: return integer((head.flags & forms::kFlagDisabled) ? 1 : 0);
+    default: break;
+  }
+  if (property == kPropTag) {
+    // The caller owns the copy and frees it with the heap service.
+    auto* copy = static_cast<char*>(HeapAllocate(static_cast<uint32_t>(head.tag.size() + 1)));
+    std::memcpy(copy, head.tag.c_str(), head.tag.size() + 1);
+    *value = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), 0, kArgText};
+    return;
+  }
+  if (property == kPropMousePointer) return;
+  const PropertyDescriptor* descriptor = Descriptor(type, property);
+  if (!descriptor) RaiseRuntimeError(0, text::kUnitNotFound);
+  if (!LiveSystemWindow(*t.unit)) RaiseRuntimeError(0, text::kUnitWindowMissing);
+  auto routine = reinterpret_cast<ReadPropertyRoutine>(type.type->interfaceRoutine
+                                                           ? type.type->interfaceRoutine(kOpReadProperty)
+                                                           : nullptr);
+  if (!routine) return;
+  PackedValue read{};
+  read.valueType = descriptor->valueType;
+  read.text = "";
+  routine(ObjectOf(*t.unit), property, &read);
+  switch (descriptor->valueType) {
+    case kValText:
+    case kValText2: {
+      const char* text = read.text ? read.text : "";
+      const size_t n = std::strlen(text);
+      auto* copy = static_cast<char*>(HeapAllocate(static_cast<uint32_t>(n + 1)));
+      std::memcpy(copy, text, n + 1);
+      *value = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(copy)), 0, kArgText};
+      return;
+    }
+    case kValPicture: case kValMusic: case kValMousePointer: case kValIcon: case kValBytes:
+      *value = {static_cast<uint32_t>(reinterpret_cast<uintptr_t>(read.bytes)), read.length, 0};
+      return;
+    default:
+      return integer(read.integer);
+  }
+}
+
+// ---- the window's messages ----
+
+LRESULT CALLBACK RuntimeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto raise = [hwnd](int32_t event) {
+    if (WindowSlot* slot = FindSlotByWindow(hwnd)) RaiseEvent(WindowNumberOf(*slot), slot->form->units[0].number, event);
+  };
+  switch (message) {
+    case WM_MOVE:
+      raise(kEventMoved);
+      break;
+    case WM_SIZE:
+      raise(kEventSized);
+      break;
+    case WM_CLOSE:
+      raise(kEventCloseQuery);
+      raise(kEventClose);
+      DestroyWindow(hwnd);
+      return 0;
+    case WM_DESTROY:
+      raise(kEventDestroyed);
+      break;
+    case WM_SETCURSOR:
+      if (LOWORD(lParam) == HTCLIENT) {
+        if (WindowSlot* slot = FindSlotByWindow(hwnd)) {
+          for (const forms::Unit& unit : slot->form->units) {
+            if (!unit.isMenuItem && unit.head.cursorSlot &&
+                SystemWindowOf(unit) == reinterpret_cast<HWND>(wParam)) {
+              SetCursor(CursorOfSlot(unit.head.cursorSlot));
+              return TRUE;
+            }
+          }
+        }
+      }
+      break;
+    case WM_NCDESTROY: {
+      ReleaseWindowUnit(hwnd);
+      if (WindowSlot* slot = FindSlotByWindow(hwnd)) {
+        EndOfWindow(*slot);
+        const RuntimeState& s = State();
+        if (s.loopStarted && !AnyLoadedWindowAlive()) PostQuitMessage(0);
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+// ---- the message loop ----
+
+bool PreTranslateMessage(const MSG& msg) {
+  const KeyDown key{msg.message, static_cast<uint32_t>(msg.wParam), GetKeyState(VK_CONTROL) < 0,
+                    GetKeyState(VK_SHIFT) < 0, GetKeyState(VK_MENU) < 0};
+  if (!IsPlainEscape(key) || !msg.hwnd) return false;
+  for (const WindowSlot& slot : State().windows) {
+    if (slot.state == WindowSlot::kListed || !slot.hwnd) continue;
+    if (msg.hwnd != slot.hwnd && !IsChild(slot.hwnd, msg.hwnd)) continue;
+    if (!WindowClosesOnEscape(slot.hwnd)) return false;
+    // A control that wants the key for itself keeps it.
+    HWND focus = GetFocus();
+    if (focus && focus != slot.hwnd && IsChild(slot.hwnd, focus)) {
+      MSG copy = msg;
+      const LRESULT code = SendMessageA(focus, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&copy));
+      if (code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+    }
+    SendMessageA(slot.hwnd, WM_CLOSE, 0, 0);
+    return true;
+  }
+  return false;
+}
+
+void RunMessageLoop() {
+  RuntimeState& s = State();
+  s.loopStarted = true;
+  if (!AnyLoadedWindowAlive()) return;
+  MSG msg;
+  for (;;) {
+    const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0) {
+      s.quitCode = static_cast<int32_t>(msg.wParam);
+      return;
+    }
+    if (got == -1) return;
+    if (PreTranslateMessage(msg)) continue;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+}  // namespace rt
