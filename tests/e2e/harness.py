@@ -498,13 +498,52 @@ WS_CHILD = 0x40000000
 WS_EX_TOPMOST = 0x00000008
 WS_EX_LAYERED = 0x00080000
 WS_EX_TOOLWINDOW = 0x00000080
-START_WINDOW_STYLE = WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE
+WS_CLIPSIBLINGS = 0x04000000
+# The system adds WS_CLIPSIBLINGS to every top-level window when it is created.
+START_WINDOW_STYLE = WS_CLIPCHILDREN | WS_SYSMENU | WS_MINIMIZEBOX | WS_VISIBLE | WS_CLIPSIBLINGS
 
 
 def centre(size):
     """Where the 64-pixel picture control lands on a screen of this size: (S / 2.0 - 32.0)
     truncated toward zero."""
     return int(size / 2.0 - 32.0)
+
+
+def expected_window_rect(screen):
+    """Where the start window ends: (0, 0) with the screen's size, each dimension held to
+    the largest tracking size, which is the screen less the task bar's band plus 2."""
+    w, h = screen["width"], screen["height"]
+    l, t, r, b = screen["bar"]
+    edge = screen["edge"]
+    if not screen["taskbar"]:
+        area = (w, h)
+    elif edge == 0:
+        area = (w - r, b)
+    elif edge == 1:
+        area = (r, h - b)
+    elif edge == 2:
+        area = (l, b)
+    elif edge == 3:
+        area = (r, t)
+    else:
+        area = (w, h)
+    return [0, 0, min(w, area[0] + 2), min(h, area[1] + 2)]
+
+
+def settled_screenshot(session, ready, timeout=30, png=None):
+    """A screenshot once the screen satisfies `ready` and two shots in a row agree, so
+    that the compositor has caught up with the windows."""
+    last = [None]
+
+    def probe():
+        shot = session.screenshot()
+        prev, last[0] = last[0], shot
+        return shot if prev is not None and prev.rgb == shot.rgb and ready(shot) else None
+
+    shot = poll(probe, timeout, 0.1, "the screen to settle")
+    if png:
+        shot.save_png(os.path.join(session.work, png))
+    return shot
 
 
 def near(colour, target, tolerance=10):

@@ -11,7 +11,7 @@
 //   windows <pid>                   every window of the process, and the foreground window
 //   key <pid> esc [ctrl] [shift] [alt]   activate the window, then SendInput the keys
 //   post-key <pid> esc              post WM_KEYDOWN/WM_KEYUP VK_ESCAPE to the window
-//   close <pid> altf4|sysmenu|wmclose
+//   close <pid> altf4|sysmenu|wmclose [timeout]   with a timeout, also wait for the exit code
 //   wait-exit <pid> <timeout>       wait for the process to end, print its exit code
 //   screen                          screen size and the task bar's place
 // Timeouts are in milliseconds. A command that fails prints {"error": ...} and exits 1.
@@ -159,6 +159,11 @@ std::string Describe(HWND hwnd, bool top_level) {
   s += Format(",\"form_id\":%lu,\"unit_id\":%lu",
               static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetPropA(hwnd, "dwWinFormID"))),
               static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(GetPropA(hwnd, "dwUnitID"))));
+  if (!top_level && ClassName(hwnd) == "Static" && (style & SS_TYPEMASK) == SS_ICON) {
+    DWORD_PTR icon = 0;
+    SendMessageTimeoutA(hwnd, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
+    s += Format(",\"has_icon\":%s", icon ? "true" : "false");
+  }
   if (top_level) {
     DWORD_PTR big = 0, small = 0;
     SendMessageTimeoutA(hwnd, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &big);
@@ -411,9 +416,13 @@ int KeyCommand(DWORD pid, int argc, char** argv) {
   return sent ? 0 : 1;
 }
 
-int Close(DWORD pid, const std::string& how) {
+// With a timeout, waits for the process to end and reports its exit code; the process
+// handle is taken before the close is sent, so the code is there however fast it ends.
+int Close(DWORD pid, const std::string& how, const char* wait_ms) {
   HWND w = FindMain(pid);
   if (!w) return Fail("no visible window");
+  Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+  if (!process) return Fail("OpenProcess");
   bool ok = true;
   if (how == "altf4") {
     ok = Activate(w) && Press(VK_F4, {VK_MENU});
@@ -427,7 +436,9 @@ int Close(DWORD pid, const std::string& how) {
   }
   Emit("{\"close\":" + Quote(how) + ",\"window\":" + HandleText(w) +
        Format(",\"sent\":%s}", ok ? "true" : "false"));
-  return ok ? 0 : 1;
+  if (!ok) return 1;
+  if (*wait_ms) return WaitExit(process.get(), strtoul(wait_ms, nullptr, 0));
+  return 0;
 }
 
 }  // namespace
@@ -493,7 +504,7 @@ int main(int argc, char** argv) {
     Emit("{\"posted\":\"esc\",\"window\":" + HandleText(w) + "}");
     return 0;
   }
-  if (cmd == "close") return Close(pid, arg(3));
+  if (cmd == "close") return Close(pid, arg(3), arg(4));
   if (cmd == "wait-exit") {
     Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process) return Fail("OpenProcess");

@@ -1,0 +1,104 @@
+"""What the composed screen shows over a known background: the red crosshair inside the
+64 x 64 square at the centre and nothing else changed; clicks on transparent pixels reach
+the window below, clicks on a bar do not."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness as h
+
+check = h.check
+RED_TOLERANCE = 12
+
+SIZES = [(1920, 1080), (1365, 767), (1280, 1024)]
+
+
+def red(img, x, y):
+    return h.near(img.pixel(x, y), h.CROSSHAIR_RED, RED_TOLERANCE)
+
+
+def check_crosshair(shot, background, left, top):
+    box = shot.diff_box(background)
+    square = (left, top, left + 63, top + 63)
+    check(box is not None, "the overlay changed the screen")
+    check(square[0] <= box[0] and square[1] <= box[1] and box[2] <= square[2] and box[3] <= square[3],
+          "every changed pixel lies in the square %r (changed: %r)" % (square, box))
+
+    # The crosshair's bars are about 1.8 pixels thick and cross near (32, 32) of the square;
+    # allow them a pixel either way. Every row (column) of an arm holds a red pixel.
+    across = range(30, 34)
+    arms = [
+        ("upper arm from the top edge", [[(left + x, top + y) for x in across] for y in range(0, 26)]),
+        ("lower arm", [[(left + x, top + y) for x in across] for y in range(38, 61)]),
+        ("left arm from the left edge", [[(left + x, top + y) for y in across] for x in range(0, 26)]),
+        ("right arm to the right edge", [[(left + x, top + y) for y in across] for x in range(38, 64)]),
+    ]
+    for name, lines in arms:
+        missing = [line[0] for line in lines if not any(red(shot, x, y) for x, y in line)]
+        check(not missing, "%s is red (216, 30, 6) throughout (gaps at %r)" % (name, missing[:5]))
+
+    # The open centre: nothing drawn there.
+    centre = [(left + x, top + y) for x in range(29, 35) for y in range(29, 35)]
+    drawn = [p for p in centre if shot.pixel(*p) != background.pixel(*p)]
+    check(not drawn, "the open centre shows the background (drawn at %r)" % drawn[:5])
+
+    # Corners of the square: the crosshair has no background fill or frame.
+    corners = [(left + x, top + y) for x in (0, 1, 62, 63) for y in (0, 1, 62, 63)]
+    check(all(shot.pixel(*p) == background.pixel(*p) for p in corners), "the square's corners are transparent")
+
+
+def check_clicks(s, left, top):
+    """Our X window under everything records the clicks that reach it. X delivers events
+    in order, so once a later click has arrived an earlier one would have too."""
+    targets = [
+        ("a transparent pixel far from the square", (7, 7), True),
+        ("the open centre", (left + 31, top + 31), True),
+        ("a transparent corner of the square", (left + 2, top + 2), True),
+        ("the upper arm", (left + 31, top + 10), False),
+        ("the left arm", (left + 10, top + 31), False),
+    ]
+    for name, (x, y), passes in targets:
+        before = len(s.xwin.clicks_so_far())
+        s.xdotool("mousemove", x, y, "click", 1)
+        # A marker click that surely reaches our window follows every click.
+        s.xdotool("mousemove", 3, 3, "click", 1)
+        h.poll(lambda: any(c[:2] == (3, 3) for c in s.xwin.clicks_so_far()[before:]), 10, what="the marker click")
+        got = [c[:2] for c in s.xwin.clicks_so_far()[before:]]
+        reached = (x, y) in got
+        if passes:
+            check(reached, "a click on %s at (%d, %d) reaches the window below" % (name, x, y))
+        else:
+            check(not reached, "a click on %s at (%d, %d) stays with the overlay" % (name, x, y))
+
+
+def one_size(args, size):
+    w, hgt = size
+    left, top = h.centre(w), h.centre(hgt)
+    with h.Session(args, size, "pixels-%dx%d" % size) as s:
+        background = s.screenshot("background.png")
+        run = s.launch()
+        s.wait_box(run.pid, 60)
+        s.driver("press-box", run.pid, "ok")
+        s.wait_window(run.pid, 60)
+        shot = h.settled_screenshot(s, lambda img: red(img, left + 31, top + 10) and
+                                    img.pixel(w // 2, 10) == background.pixel(w // 2, 10),
+                                    png="overlay.png")
+        check_crosshair(shot, background, left, top)
+        check_clicks(s, left, top)
+        # The clicks changed nothing that is seen.
+        after = s.screenshot()
+        check(after.rgb == shot.rgb, "the screen is unchanged after the clicks")
+        s.driver("close", run.pid, "sysmenu")
+        code, _ = run.wait_exit(30)
+        check(code == 0, "exit code 0")
+
+
+def body(args):
+    for size in SIZES:
+        print("--- %dx%d" % size, flush=True)
+        one_size(args, size)
+
+
+if __name__ == "__main__":
+    h.main(body)
