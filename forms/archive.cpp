@@ -162,15 +162,15 @@ std::optional<Archive> ReadArchive(std::span<const uint8_t> bytes, uintptr_t han
   return archive;
 }
 
-const WindowTemplate* FindWindow(const Archive& archive, uint32_t windowNumber) {
+const WindowTemplate* FindWindowTemplate(const Archive& archive, uint32_t windowNumber) {
   if (!rt::IsFindableNumber(windowNumber)) return nullptr;
   for (const auto& w : archive.windows)
     if (w.number == windowNumber) return &w;
   return nullptr;
 }
 
-WindowTemplate* FindWindow(Archive& archive, uint32_t windowNumber) {
-  return const_cast<WindowTemplate*>(FindWindow(static_cast<const Archive&>(archive), windowNumber));
+WindowTemplate* FindWindowTemplate(Archive& archive, uint32_t windowNumber) {
+  return const_cast<WindowTemplate*>(FindWindowTemplate(static_cast<const Archive&>(archive), windowNumber));
 }
 
 int FindUnit(const WindowTemplate& window, uint32_t unitNumber) {

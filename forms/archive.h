@@ -85,9 +85,9 @@ struct Archive {
 std::optional<Archive> ReadArchive(std::span<const uint8_t> bytes, uintptr_t handlerBase);
 
 // The first window of that number, or null; numbers that fail rt::IsFindableNumber are
-// never found.
-const WindowTemplate* FindWindow(const Archive& archive, uint32_t windowNumber);
-WindowTemplate* FindWindow(Archive& archive, uint32_t windowNumber);
+// never found. (Not named FindWindow: windows.h makes that a macro.)
+const WindowTemplate* FindWindowTemplate(const Archive& archive, uint32_t windowNumber);
+WindowTemplate* FindWindowTemplate(Archive& archive, uint32_t windowNumber);
 
 // Index of the first unit of that number in the window's list, or -1; numbers that fail
 // rt::IsFindableNumber are never found.

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto again = forms::ReadArchive(bytes, 0x401000);
   if (!again || again->endOffset != bytes.size() || forms::WriteArchive(*again) != bytes) abort();
   for (const auto& w : archive->windows) {
-    forms::FindWindow(*archive, w.number);
+    forms::FindWindowTemplate(*archive, w.number);
     for (size_t i = 0; i < w.units.size(); ++i) {
       forms::FindUnit(w, w.units[i].number);
       forms::FindHandler(w, static_cast<int>(i), 0);

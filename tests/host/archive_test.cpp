@@ -250,7 +250,7 @@ TEST(Archive, EmptyBlockHasNoWindows) {
   const auto archive = forms::ReadArchive({}, kBase);
   ASSERT_TRUE(archive);
   EXPECT_TRUE(archive->windows.empty());
-  EXPECT_EQ(forms::FindWindow(*archive, kStartWindow), nullptr);
+  EXPECT_EQ(forms::FindWindowTemplate(*archive, kStartWindow), nullptr);
 }
 
 TEST(Archive, EveryTruncationFailsCleanly) {
@@ -332,10 +332,10 @@ TEST(Archive, FindsOnlyValidNumbersAndTheFirstOfEqualOnes) {
   const auto archive = forms::ReadArchive(forms::WriteArchive(model), kBase);
   ASSERT_TRUE(archive);
 
-  const WindowTemplate* w = forms::FindWindow(*archive, kStartWindow);
+  const WindowTemplate* w = forms::FindWindowTemplate(*archive, kStartWindow);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(w->carriedValue, 0x0262CFB0u) << "the first window of a number is found";
-  EXPECT_EQ(forms::FindWindow(*archive, 0x52010002), nullptr);
+  EXPECT_EQ(forms::FindWindowTemplate(*archive, 0x52010002), nullptr);
   EXPECT_EQ(forms::FindUnit(*w, kWindowUnit), 0) << "bits 28-31 of 0 do not matter";
   EXPECT_EQ(forms::FindUnit(*w, kPictureUnit), 1);
   EXPECT_EQ(forms::FindUnit(*w, 0x16013DC3), -1);
@@ -423,7 +423,7 @@ TEST(Archive, FollowsEventSourcesOfTheSameType) {
 TEST(Archive, UnitListCanBeSavedAndRestoredAroundALoad) {
   auto archive = forms::ReadArchive(forms::WriteArchive(StartWindowModel({9}, {8})), kBase);
   ASSERT_TRUE(archive);
-  WindowTemplate* w = forms::FindWindow(*archive, kStartWindow);
+  WindowTemplate* w = forms::FindWindowTemplate(*archive, kStartWindow);
   ASSERT_NE(w, nullptr);
   const auto saved = w->units;
   w->units[0].head.width = 1920;
