@@ -1,0 +1,65 @@
+// Child program for the run time's life-cycle tests: one window of the window type with
+// a plain test control and a kit-drawn test control. The mode (first argument) picks
+// what goes wrong, if anything; everything the run time does to the program's routines
+// is written to the file named by RT_LOG.
+#include <windows.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "runtime/runtime_internal.h"
+#include "tests/win/programs/rt_program.h"
+
+namespace {
+
+constexpr uint32_t kWindow = 0x52010001;
+constexpr uint32_t kWindowUnit = 0x06010000;
+std::string g_mode;
+std::unique_ptr<rttest::Program> g_program;
+
+void OnCreated() {
+  HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
+  rttest::Log("event 0 visible %d", IsWindowVisible(window) ? 1 : 0);
+  if (g_mode == "error") rt::ReportError(6);
+  if (g_mode == "destroy") DestroyWindow(window);
+}
+void OnClose() { rttest::Log("event 1"); }
+void OnDestroyed() { rttest::Log("event 2"); }
+void OnMoved() { rttest::Log("event 3"); }
+void OnSized() { rttest::Log("event 4"); }
+void OnCloseQuery() { rttest::Log("event 12"); }
+void OnShutdown() { rttest::Log("shutdown"); }
+
+int32_t Start() {
+  rt::RunRoutine(rt::kRoutineSetUp, 0);
+  rttest::Log("set-up done");
+  rt::RunRoutine(rt::kRoutineAddShutdown, reinterpret_cast<intptr_t>(&OnShutdown));
+  rt::RunRoutine(rt::kRoutineAddShutdown, reinterpret_cast<intptr_t>(&OnShutdown));  // kept once
+  if (g_mode == "write-unloaded") rt::WriteProperty(kWindow, kWindowUnit, 0, -1, 5, 0);
+  rt::LoadWindow(g_mode == "unknown" ? 0x52010009 : kWindow);
+  rttest::Log("load returned");
+  rt::RunMessageLoop();
+  rttest::Log("loop returned");
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  g_mode = __argc > 1 ? __argv[1] : "normal";
+  forms::Unit window = rttest::MakeUnit(kWindowUnit, rttest::kWindowType, 50, 50, 377, 250, forms::kFlagVisible);
+  rttest::Bind(window, 0, &OnCreated);
+  rttest::Bind(window, 1, &OnClose);
+  rttest::Bind(window, 2, &OnDestroyed);
+  rttest::Bind(window, 3, &OnMoved);
+  rttest::Bind(window, 4, &OnSized);
+  rttest::Bind(window, 12, &OnCloseQuery);
+  const uint32_t all = forms::kFlagVisible | forms::kFlagDisabled | forms::kFlagTabStop;
+  forms::Archive model;
+  model.windows.push_back(rttest::MakeWindow(
+      kWindow, {window, rttest::MakeUnit(0x16000002, rttest::kKitType, 144, 96, 64, 64, all),
+                rttest::MakeUnit(0x16000003, rttest::kControlType, 0, 0, 48, 48, all)}));
+  g_program = std::make_unique<rttest::Program>(model, g_mode == "badarchive" ? 3 : 0);
+  return rt::RunApplication(&g_program->header, &Start);
+}

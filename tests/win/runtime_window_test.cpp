@@ -1,0 +1,212 @@
+// The run time in this process: windows loaded from a test archive, property reads and
+// writes on real windows, the Esc key's pre-translation and the shared default icons.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+
+#include "runtime/runtime_internal.h"
+#include "runtime/runtime_win.h"
+#include "runtime/services.h"
+#include "tests/win/programs/rt_program.h"
+
+namespace {
+
+constexpr uint32_t kWindowA = 0x52010001, kWindowB = 0x52010002, kWindowC = 0x52010003;
+constexpr uint32_t kWindowUnit = 0x06010000, kPlainUnit = 0x16000003, kKitUnit = 0x16000002;
+
+// One set-up per process, with three windows of the same shape.
+void SetUpOnce() {
+  static std::unique_ptr<rttest::Program> program;
+  if (program) return;
+  forms::Archive model;
+  const uint32_t all = forms::kFlagVisible | forms::kFlagDisabled | forms::kFlagTabStop;
+  for (uint32_t number : {kWindowA, kWindowB, kWindowC}) {
+    model.windows.push_back(rttest::MakeWindow(
+        number, {rttest::MakeUnit(kWindowUnit, rttest::kWindowType, 50, 50, 377, 250, forms::kFlagVisible),
+                 rttest::MakeUnit(kKitUnit, rttest::kKitType, 144, 96, 64, 64, all),
+                 rttest::MakeUnit(kPlainUnit, rttest::kControlType, 0, 0, 48, 48, forms::kFlagVisible)}));
+  }
+  program = std::make_unique<rttest::Program>(model);
+  rt::State().block = &program->header;
+  rt::RunRoutine(rt::kRoutineSetUp, 0);
+}
+
+HWND Load(uint32_t number) {
+  SetUpOnce();
+  rt::LoadWindow(number);
+  return static_cast<HWND>(rt::FindUnitSystemWindow(number, kWindowUnit));
+}
+
+int32_t Read(uint32_t window, uint32_t unit, int32_t property) {
+  rt::CommandResult r{};
+  rt::ReadProperty(window, unit, property, -1, &r);
+  return static_cast<int32_t>(r.lo);
+}
+
+// Closes the window if a test left it open, so the next load starts from the form.
+struct Closer {
+  HWND hwnd;
+  ~Closer() {
+    if (IsWindow(hwnd)) DestroyWindow(hwnd);
+  }
+};
+
+TEST(RuntimeWindow, OwnPropertiesStartAtTheirDefaults) {
+  HWND hwnd = Load(kWindowA);
+  ASSERT_TRUE(hwnd);
+  Closer closer{hwnd};
+  struct Case { int32_t property, value; } cases[] = {
+      {9, 2}, {10, static_cast<int32_t>(0xFF000000)}, {12, 1}, {14, 0}, {15, 1}, {16, 0}, {17, 1},
+      {18, 1}, {19, 1}, {21, 0}, {22, 1}, {23, 0}, {25, 0}, {26, 1}, {27, 0}, {28, 0}, {29, 0}, {30, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Read(kWindowA, kWindowUnit, c.property), c.value) << c.property;
+  for (int32_t text : {8, 24, 31}) {
+    rt::CommandResult r{};
+    rt::ReadProperty(kWindowA, kWindowUnit, text, -1, &r);
+    ASSERT_EQ(r.type, rt::kArgText) << text;
+    EXPECT_STREQ(reinterpret_cast<const char*>(r.lo), "") << text;
+    rt::HeapRelease(reinterpret_cast<void*>(r.lo));
+  }
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & ~(WS_VISIBLE | WS_CLIPSIBLINGS), 0x02CA0000u);
+}
+
+TEST(RuntimeWindow, GeometryWritesAreLimitedStoredAndApplied) {
+  HWND hwnd = Load(kWindowA);
+  ASSERT_TRUE(hwnd);
+  Closer closer{hwnd};
+  struct Case { int32_t property, written, stored; } limits[] = {
+      {0, -40000, -32627}, {1, 40000, 32627}, {2, -3, 0}, {3, 99999, 32627},
+  };
+  for (const Case& c : limits) {
+    rt::WriteProperty(kWindowA, kWindowUnit, c.property, -1, static_cast<uint32_t>(c.written), 0);
+    EXPECT_EQ(Read(kWindowA, kWindowUnit, c.property), c.stored) << c.property;
+  }
+  // In-range values reach the system window: outer size and screen place.
+  const int32_t values[] = {10, 20, 300, 200};
+  for (int32_t p = 3; p >= 0; --p) rt::WriteProperty(kWindowA, kWindowUnit, p, -1, values[p], 0);
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.left, 10);
+  EXPECT_EQ(r.top, 20);
+  EXPECT_EQ(r.right - r.left, 300);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  // A control is placed in its window's client area.
+  rt::WriteProperty(kWindowA, kPlainUnit, 0, -1, 5, 0);
+  rt::WriteProperty(kWindowA, kPlainUnit, 1, -1, 6, 0);
+  HWND plain = static_cast<HWND>(rt::FindUnitSystemWindow(kWindowA, kPlainUnit));
+  GetWindowRect(plain, &r);
+  MapWindowPoints(nullptr, hwnd, reinterpret_cast<POINT*>(&r), 2);
+  EXPECT_EQ(r.left, 5);
+  EXPECT_EQ(r.top, 6);
+  EXPECT_EQ(r.right - r.left, 48);
+}
+
+TEST(RuntimeWindow, KitControlsStayHiddenAndOwnPropertiesArePacked) {
+  HWND hwnd = Load(kWindowA);
+  ASSERT_TRUE(hwnd);
+  Closer closer{hwnd};
+  HWND kit = static_cast<HWND>(rt::FindUnitSystemWindow(kWindowA, kKitUnit));
+  ASSERT_TRUE(kit);
+  for (uint32_t value : {1u, 0u, 1u}) {
+    rt::WriteProperty(kWindowA, kKitUnit, 5, -1, value, 0);
+    EXPECT_FALSE(IsWindowVisible(kit)) << value;
+    EXPECT_EQ(Read(kWindowA, kKitUnit, 5), static_cast<int32_t>(value));
+  }
+  // Property 8 is a truth value, 9 a count: the type sees the packed value.
+  struct Case { int32_t property; uint32_t written; int32_t seen; } cases[] = {
+      {8, 7, 1}, {8, 0, 0}, {9, static_cast<uint32_t>(-5), 0}, {9, 12, 12},
+  };
+  for (const Case& c : cases) {
+    rt::WriteProperty(kWindowA, kPlainUnit, c.property, -1, c.written, 0);
+    EXPECT_EQ(Read(kWindowA, kPlainUnit, c.property), c.seen) << c.property << " " << c.written;
+  }
+  // The window's caption goes to its system window.
+  rt::WriteProperty(kWindowA, kWindowUnit, 8, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>("abc")), 0);
+  char text[16] = {};
+  GetWindowTextA(hwnd, text, sizeof text);
+  EXPECT_STREQ(text, "abc");
+}
+
+TEST(RuntimeWindow, EscapeWithoutModifiersClosesTheWindow) {
+  struct Case { const char* name; int modifier; bool toControl; bool closes; } cases[] = {
+      {"alone", 0, false, true},
+      {"alone, to a control", 0, true, true},
+      {"with Ctrl", VK_CONTROL, false, false},
+      {"with Shift", VK_SHIFT, false, false},
+      {"with Alt", VK_MENU, false, false},
+  };
+  for (const Case& c : cases) {
+    HWND hwnd = Load(kWindowB);
+    ASSERT_TRUE(hwnd) << c.name;
+    Closer closer{hwnd};
+    BYTE keys[256] = {};
+    if (c.modifier) keys[c.modifier] = 0x80;
+    ASSERT_TRUE(SetKeyboardState(keys));
+    MSG msg{};
+    msg.hwnd = c.toControl ? static_cast<HWND>(rt::FindUnitSystemWindow(kWindowB, kPlainUnit)) : hwnd;
+    msg.message = c.modifier == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    msg.wParam = VK_ESCAPE;
+    EXPECT_EQ(rt::PreTranslateMessage(msg), c.closes) << c.name;
+    EXPECT_EQ(IsWindow(hwnd) == FALSE, c.closes) << c.name;
+    // Another key is never taken.
+    if (IsWindow(hwnd)) {
+      msg.wParam = VK_RETURN;
+      EXPECT_FALSE(rt::PreTranslateMessage(msg)) << c.name;
+    }
+  }
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+}
+
+TEST(RuntimeWindow, WindowsShareTheDefaultIconsWhichOutliveEachWindow) {
+  HWND b = Load(kWindowB), c = Load(kWindowC);
+  ASSERT_TRUE(b && c);
+  Closer closeB{b}, closeC{c};
+  const auto icon = [](HWND h, WPARAM size) {
+    return reinterpret_cast<HICON>(SendMessageA(h, WM_GETICON, size, 0));
+  };
+  HICON big = icon(b, ICON_BIG), small = icon(b, ICON_SMALL);
+  EXPECT_TRUE(big);
+  EXPECT_TRUE(small);
+  EXPECT_NE(big, small);
+  EXPECT_EQ(big, rt::DefaultIcon(true));
+  EXPECT_EQ(small, rt::DefaultIcon(false));
+  EXPECT_EQ(icon(c, ICON_BIG), big);
+  EXPECT_EQ(icon(c, ICON_SMALL), small);
+  DestroyWindow(b);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(big, &info));
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_EQ(icon(c, ICON_BIG), big);
+  const auto size = [](HICON h) {
+    ICONINFO i{};
+    GetIconInfo(h, &i);
+    BITMAP bm{};
+    GetObjectA(i.hbmColor ? i.hbmColor : i.hbmMask, sizeof bm, &bm);
+    if (i.hbmColor) DeleteObject(i.hbmColor);
+    if (i.hbmMask) DeleteObject(i.hbmMask);
+    return bm.bmWidth;
+  };
+  EXPECT_EQ(size(big), 32);
+  EXPECT_EQ(size(small), 16);
+}
+
+TEST(RuntimeWindow, DestroyedWindowPutsBackItsFormValuesAndCanBeLoadedAgain) {
+  HWND first = Load(kWindowC);
+  ASSERT_TRUE(first);
+  rt::WriteProperty(kWindowC, kPlainUnit, 0, -1, 33, 0);
+  EXPECT_EQ(Read(kWindowC, kPlainUnit, 0), 33);
+  DestroyWindow(first);
+  EXPECT_EQ(rt::FindUnitSystemWindow(kWindowC, kWindowUnit), nullptr);
+  HWND second = Load(kWindowC);
+  ASSERT_TRUE(second);
+  Closer closer{second};
+  EXPECT_EQ(Read(kWindowC, kPlainUnit, 0), 0);  // the form's value again
+  // Loading a loaded window again makes no second system window.
+  rt::LoadWindow(kWindowC);
+  EXPECT_EQ(rt::FindUnitSystemWindow(kWindowC, kWindowUnit), second);
+}
+
+}  // namespace
