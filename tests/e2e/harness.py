@@ -451,11 +451,11 @@ class Session:
         cmd = ["wine"] + [str(a) for a in args]
         if background:
             p = subprocess.Popen(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                 text=True, encoding="utf-8", start_new_session=True)
+                                 text=True, encoding="utf-8", errors="replace", start_new_session=True)
             self.procs.append(p)
             return p
         return subprocess.run(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                              text=True, encoding="utf-8", timeout=120)
+                              text=True, encoding="utf-8", errors="replace", timeout=120)
 
     def driver(self, *args, may_fail=False):
         """Runs one driver command; gives its (last) JSON answer."""
@@ -576,6 +576,11 @@ def main(body):
         body(args)
     except TestFailure as e:
         print("TEST FAILED:", e, flush=True)
+        sys.exit(1)
+    except Exception:
+        import traceback
+        traceback.print_exc()
+        print("TEST FAILED: an error in the test itself", flush=True)
         sys.exit(1)
     print("PASS", flush=True)
     sys.exit(0)

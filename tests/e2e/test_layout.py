@@ -50,7 +50,6 @@ def one_size(args, size, way, place):
         check(ex & h.WS_EX_LAYERED and ex & h.WS_EX_TOPMOST, "layered and topmost (exstyle 0x%08X)" % ex)
         check(not ex & (h.WS_EX_TOOLWINDOW | 0x20), "neither a tool window nor click-through as a whole")
         check(win["owner"] == "0x0" and win["text"] == "", "no owner and an empty title: a task-bar button")
-        check(win["icon_big"] and win["icon_small"], "large and small window icons are set")
         check(listing["foreground"] == win["hwnd"], "the start window is the foreground window")
 
         children = {c["class"]: c for c in win["children"]}

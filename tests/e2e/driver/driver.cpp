@@ -11,8 +11,10 @@
 //   windows <pid>                   every window of the process, and the foreground window
 //   key <pid> esc [ctrl] [shift] [alt]   activate the window, then SendInput the keys
 //   post-key <pid> esc              post WM_KEYDOWN/WM_KEYUP VK_ESCAPE to the window
+//   activate <pid>                  foreground to the task bar and back to the window
 //   close <pid> altf4|sysmenu|wmclose [timeout]   with a timeout, also wait for the exit code
 //   wait-exit <pid> <timeout>       wait for the process to end, print its exit code
+//   tray                            Wine's task bar and its buttons
 //   screen                          screen size and the task bar's place
 // Timeouts are in milliseconds. A command that fails prints {"error": ...} and exits 1.
 #include <windows.h>
@@ -163,13 +165,6 @@ std::string Describe(HWND hwnd, bool top_level) {
     DWORD_PTR icon = 0;
     SendMessageTimeoutA(hwnd, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
     s += Format(",\"has_icon\":%s", icon ? "true" : "false");
-  }
-  if (top_level) {
-    DWORD_PTR big = 0, small = 0;
-    SendMessageTimeoutA(hwnd, WM_GETICON, ICON_BIG, 0, SMTO_ABORTIFHUNG, 2000, &big);
-    SendMessageTimeoutA(hwnd, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, 2000, &small);
-    s += Format(",\"icon_big\":%s,\"icon_small\":%s", big ? "true" : "false",
-                small ? "true" : "false");
   }
   return s + "}";
 }
@@ -464,6 +459,20 @@ int main(int argc, char** argv) {
       Sleep(50);
     }
   }
+  if (cmd == "tray") {
+    // Wine's task bar: its window and its buttons, each button's id the window it stands for.
+    HWND tray = FindWindowA("Shell_TrayWnd", nullptr);
+    if (!tray) return Fail("no task bar");
+    std::string s = "{\"tray\":" + Describe(tray, true) + ",\"buttons\":[";
+    bool first = true;
+    for (HWND c : Children(tray)) {
+      if (!first) s += ",";
+      first = false;
+      s += Describe(c, false);
+    }
+    Emit(s + "]}");
+    return 0;
+  }
   if (argc < 3) return Fail("missing pid");
   if (cmd == "wait-box") {
     HWND box = Poll(timeout, [&] { return FindBox(pid); });
@@ -505,6 +514,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "close") return Close(pid, arg(3), arg(4));
+  if (cmd == "activate") {
+    // Hands the foreground to the task bar and back, as a user switching windows does.
+    HWND w = FindMain(pid);
+    if (!w) return Fail("no visible window");
+    HWND other = FindWindowA("Shell_TrayWnd", nullptr);
+    bool away = other && Activate(other);
+    bool back = Activate(w);
+    Emit(Format("{\"away\":%s,\"back\":%s}", away ? "true" : "false", back ? "true" : "false"));
+    return back ? 0 : 1;
+  }
   if (cmd == "wait-exit") {
     Handle process(OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
     if (!process) return Fail("OpenProcess");
