@@ -15,6 +15,7 @@ namespace {
 
 constexpr uint32_t kWindow = 0x52010001;
 constexpr uint32_t kWindowUnit = 0x06010000;
+constexpr uint32_t kMenuItem = 0x26000001;  // a menu item: never created, has no type
 std::string g_mode;
 std::unique_ptr<rttest::Program> g_program;
 
@@ -23,6 +24,17 @@ void OnCreated() {
   rttest::Log("event 0 visible %d", IsWindowVisible(window) ? 1 : 0);
   if (g_mode == "error") rt::ReportError(6);
   if (g_mode == "destroy") DestroyWindow(window);
+  // Events raised for what the window does not hold, or for a unit without a type.
+  struct { const char* mode; uint32_t window, unit; } bad[] = {
+      {"event-window", 0x52010077, kWindowUnit},
+      {"event-unit", kWindow, 0x16000077},
+      {"event-type", kWindow, kMenuItem},
+  };
+  for (const auto& b : bad) {
+    if (g_mode != b.mode) continue;
+    rt::RaiseEventArgs args{b.window, b.unit, 0, 0, nullptr};
+    rt::NotifySystem(rt::kNotifyRaiseEvent, reinterpret_cast<intptr_t>(&args), 0);
+  }
 }
 void OnClose() { rttest::Log("event 1"); }
 void OnDestroyed() { rttest::Log("event 2"); }
@@ -56,10 +68,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   rttest::Bind(window, 4, &OnSized);
   rttest::Bind(window, 12, &OnCloseQuery);
   const uint32_t all = forms::kFlagVisible | forms::kFlagDisabled | forms::kFlagTabStop;
+  forms::Unit menuItem;
+  menuItem.number = kMenuItem;
+  menuItem.isMenuItem = true;
+  menuItem.rawBody = {0, 0, 0, 0};
   forms::Archive model;
   model.windows.push_back(rttest::MakeWindow(
       kWindow, {window, rttest::MakeUnit(0x16000002, rttest::kKitType, 144, 96, 64, 64, all),
-                rttest::MakeUnit(0x16000003, rttest::kControlType, 0, 0, 48, 48, all)}));
+                rttest::MakeUnit(0x16000003, rttest::kControlType, 0, 0, 48, 48, all), menuItem}));
   g_program = std::make_unique<rttest::Program>(model, g_mode == "badarchive" ? 3 : 0);
   return rt::RunApplication(&g_program->header, &Start);
 }
