@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "runtime/runtime_internal.h"
 #include "runtime/runtime_win.h"
@@ -12,10 +13,25 @@
 
 namespace {
 
-constexpr uint32_t kWindowA = 0x52010001, kWindowB = 0x52010002, kWindowC = 0x52010003;
+constexpr uint32_t kWindowA = 0x52010001, kWindowB = 0x52010002, kWindowC = 0x52010003, kWindowD = 0x52010004;
 constexpr uint32_t kWindowUnit = 0x06010000, kPlainUnit = 0x16000003, kKitUnit = 0x16000002;
 
-// One set-up per process, with three windows of the same shape.
+// A 32 x 32 monochrome cursor in the .cur file layout, hot spot (5, 9).
+std::vector<uint8_t> CursorFile() {
+  std::vector<uint8_t> d = {0, 0, 2, 0, 1, 0,                  // cursor file, one image
+                            32, 32, 0, 0, 5, 0, 9, 0,          // size, hot spot
+                            0x30, 0x01, 0, 0, 22, 0, 0, 0};    // 304 bytes at offset 22
+  const uint8_t header[40] = {40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 1, 0};
+  d.insert(d.end(), header, header + 40);
+  const uint8_t palette[8] = {0, 0, 0, 0, 255, 255, 255, 0};
+  d.insert(d.end(), palette, palette + 8);
+  d.insert(d.end(), 128, 0x00);  // colour bits
+  d.insert(d.end(), 128, 0xF0);  // mask bits
+  return d;
+}
+
+// One set-up per process, with three windows of the same shape and one whose units
+// carry mouse pointers.
 void SetUpOnce() {
   static std::unique_ptr<rttest::Program> program;
   if (program) return;
@@ -27,6 +43,15 @@ void SetUpOnce() {
                  rttest::MakeUnit(kKitUnit, rttest::kKitType, 144, 96, 64, 64, all),
                  rttest::MakeUnit(kPlainUnit, rttest::kControlType, 0, 0, 48, 48, forms::kFlagVisible)}));
   }
+  forms::Unit cross = rttest::MakeUnit(kPlainUnit, rttest::kControlType, 0, 0, 48, 48, forms::kFlagVisible);
+  cross.head.mousePointer = {2, 0, 0, 0};  // the system's cross
+  forms::Unit image = rttest::MakeUnit(kKitUnit, rttest::kKitType, 144, 96, 64, 64, 0);
+  image.head.mousePointer = {0xFF, 0xFF, 0xFF, 0xFF};  // -1: an image follows
+  const std::vector<uint8_t> file = CursorFile();
+  image.head.mousePointer.insert(image.head.mousePointer.end(), file.begin(), file.end());
+  model.windows.push_back(rttest::MakeWindow(
+      kWindowD, {rttest::MakeUnit(kWindowUnit, rttest::kWindowType, 50, 50, 377, 250, forms::kFlagVisible), image,
+                 cross}));
   program = std::make_unique<rttest::Program>(model);
   rt::State().block = &program->header;
   rt::RunRoutine(rt::kRoutineSetUp, 0);
@@ -207,6 +232,34 @@ TEST(RuntimeWindow, DestroyedWindowPutsBackItsFormValuesAndCanBeLoadedAgain) {
   // Loading a loaded window again makes no second system window.
   rt::LoadWindow(kWindowC);
   EXPECT_EQ(rt::FindUnitSystemWindow(kWindowC, kWindowUnit), second);
+}
+
+TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
+  HWND hwnd = Load(kWindowD);
+  ASSERT_TRUE(hwnd);
+  Closer closer{hwnd};
+  const auto cursorOver = [hwnd](HWND unit) {
+    SetCursor(nullptr);
+    const LRESULT taken = SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(unit), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return taken ? GetCursor() : nullptr;
+  };
+  HWND cross = static_cast<HWND>(rt::FindUnitSystemWindow(kWindowD, kPlainUnit));
+  HWND image = static_cast<HWND>(rt::FindUnitSystemWindow(kWindowD, kKitUnit));
+  EXPECT_EQ(cursorOver(cross), LoadCursorA(nullptr, MAKEINTRESOURCEA(32515)));
+  HCURSOR own = cursorOver(image);
+  ASSERT_TRUE(own);
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(own, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(info.xHotspot, 5u);
+  EXPECT_EQ(info.yHotspot, 9u);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  // The window itself has kind 0: the class's pointer (or none), not one of the units'.
+  SetCursor(nullptr);
+  SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+  EXPECT_NE(GetCursor(), own);
+  EXPECT_NE(GetCursor(), LoadCursorA(nullptr, MAKEINTRESOURCEA(32515)));
 }
 
 }  // namespace
