@@ -28,8 +28,8 @@ TEST(RuntimeLife, LoadingHoldsEventsBackThenRaisesCreatedMovedSizedAndShowsOnce)
   // private messages from the last unit down to the window; created, moved, sized; one
   // show.
   const std::vector<std::string> expected = {
-      "library notify 1",
-      "set-up done",
+      "library notify 1 run mode 3",
+      "set-up done cwd-is-program-dir 1 ole-already 1",
       "create unit 16000003 id 100 style 08010000 parent-is-window 1 at 0,0 48x48",
       "notify during creation 0",
       "create unit 16000002 id 110 style 00010000 parent-is-window 1 at 144,96 64x64",
@@ -50,6 +50,13 @@ TEST(RuntimeLife, LoadingHoldsEventsBackThenRaisesCreatedMovedSizedAndShowsOnce)
   const int a = IndexOf(lines, "unit 16000003 msg 8076"), b = IndexOf(lines, "unit 16000002 msg 8076"),
             c = IndexOf(lines, "window msg 8076"), end = IndexOf(lines, "load returned");
   EXPECT_TRUE(a > 0 && a < b && b < c && c < end) << a << " " << b << " " << c << " " << end;
+
+  // The hidden owner window: an invisible tool window without title.
+  HWND owner = child.FindTopLevel(rt::kOwnerWindowClass);
+  ASSERT_TRUE(owner);
+  EXPECT_FALSE(IsWindowVisible(owner));
+  EXPECT_TRUE(GetWindowLongA(owner, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+  EXPECT_EQ(rttest::WindowText(owner), "");
 
   HWND window = child.FindTopLevel(rt::kDefaultWindowClass);
   ASSERT_TRUE(window);

@@ -56,7 +56,8 @@ class Child {
     std::string command = "\"" + ProgramPath(program) + "\" " + mode;
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi_) != 0;
+    // Started elsewhere than its own directory, so that its set-up has to move there.
+    started_ = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, temp, &si, &pi_) != 0;
   }
   ~Child() {
     if (started_) {

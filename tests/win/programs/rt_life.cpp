@@ -3,6 +3,7 @@
 // what goes wrong, if anything; everything the run time does to the program's routines
 // is written to the file named by RT_LOG.
 #include <windows.h>
+#include <objbase.h>
 
 #include <cstring>
 #include <memory>
@@ -45,7 +46,15 @@ void OnShutdown() { rttest::Log("shutdown"); }
 
 int32_t Start() {
   rt::RunRoutine(rt::kRoutineSetUp, 0);
-  rttest::Log("set-up done");
+  // The set-up made the program's directory current and initialised OLE on this thread.
+  char module[MAX_PATH] = {}, current[MAX_PATH] = {};
+  GetModuleFileNameA(nullptr, module, MAX_PATH);
+  *std::strrchr(module, '\\') = 0;
+  GetCurrentDirectoryA(MAX_PATH, current);
+  const HRESULT ole = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  if (SUCCEEDED(ole)) CoUninitialize();
+  rttest::Log("set-up done cwd-is-program-dir %d ole-already %d", lstrcmpiA(module, current) == 0 ? 1 : 0,
+              ole == S_FALSE ? 1 : 0);
   rt::RunRoutine(rt::kRoutineAddShutdown, reinterpret_cast<intptr_t>(&OnShutdown));
   rt::RunRoutine(rt::kRoutineAddShutdown, reinterpret_cast<intptr_t>(&OnShutdown));  // kept once
   if (g_mode == "write-unloaded") rt::WriteProperty(kWindow, kWindowUnit, 0, -1, 5, 0);

@@ -131,8 +131,12 @@ inline void* ControlInterface(int32_t operation) {
   }
 }
 
-inline int32_t TestLibraryNotify(int32_t code, intptr_t, intptr_t) {
-  Log("library notify %d", code);
+// Code 1 brings the run time's notification entry, which answers the run mode.
+inline int32_t TestLibraryNotify(int32_t code, intptr_t entry, intptr_t) {
+  if (code == rt::kNotifyLibraryStart && entry)
+    Log("library notify %d run mode %d", code, reinterpret_cast<rt::NotifyRoutine>(entry)(rt::kNotifyGetRunMode, 0, 0));
+  else
+    Log("library notify %d", code);
   return 0;
 }
 
