@@ -8,11 +8,16 @@
 
 namespace {
 
-char g_log[256];
+char g_log[1024];
 int g_logLength = 0;
 
-void Note(char c) {
-  if (g_logLength < static_cast<int>(sizeof g_log) - 1) g_log[g_logLength++] = c;
+// Appends one call, as "F<handle>;" or "P<handle>,<insert after>,<x>,<y>,<cx>,<cy>,<flags>;".
+void Note(const char* text) {
+  const int length = lstrlenA(text);
+  if (g_logLength + length < static_cast<int>(sizeof g_log)) {
+    std::memcpy(g_log + g_logLength, text, length);
+    g_logLength += length;
+  }
 }
 
 }  // namespace
@@ -32,20 +37,25 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
 }
 
 extern "C" __declspec(dllexport) BOOL WINAPI ProbeSetForegroundWindow(HWND window) {
-  Note('F');
+  char text[32];
+  wsprintfA(text, "F%lu;", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)));
+  Note(text);
   return SetForegroundWindow(window);
 }
 
 extern "C" __declspec(dllexport) BOOL WINAPI ProbeSetWindowPos(HWND window, HWND insertAfter, int x, int y, int cx,
                                                                 int cy, UINT flags) {
-  Note('P');
+  char text[128];
+  wsprintfA(text, "P%lu,%ld,%d,%d,%d,%d,%u;", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(window)),
+            static_cast<long>(reinterpret_cast<INT_PTR>(insertAfter)), x, y, cx, cy, flags);
+  Note(text);
   return SetWindowPos(window, insertAfter, x, y, cx, cy, flags);
 }
 
 // Returns its argument plus one; lets a test see a declared function's result.
 extern "C" __declspec(dllexport) int WINAPI ProbeIncrement(int value) { return value + 1; }
 
-// The calls noted so far, in order: 'F' foreground request, 'P' SetWindowPos.
+// The calls noted so far, in order.
 extern "C" __declspec(dllexport) const char* WINAPI ProbeLog() {
   g_log[g_logLength] = '\0';
   return g_log;
