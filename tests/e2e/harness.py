@@ -269,6 +269,14 @@ def _free_display():
             yield n
 
 
+def _lock_owner(n):
+    try:
+        with open("/tmp/.X%d-lock" % n) as f:
+            return int(f.read().strip() or 0)
+    except (OSError, ValueError):
+        return None
+
+
 def copy_prefix(template, target):
     """A prefix of our own from the template: the registry copied, the large read-only
     tree under drive_c hard-linked (Wine replaces files there, never rewrites them)."""
@@ -378,10 +386,13 @@ class Session:
             xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (self.width, self.height),
                                      "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                     env=dict(os.environ, **X_LOCALE), start_new_session=True)
+            # Two sessions may pick the same number at once; the display is ours only when
+            # the server's lock file names our server.
             end = time.monotonic() + 10
-            while time.monotonic() < end and xvfb.poll() is None and not os.path.exists("/tmp/.X11-unix/X%d" % n):
+            while time.monotonic() < end and xvfb.poll() is None and not (
+                    os.path.exists("/tmp/.X11-unix/X%d" % n) and _lock_owner(n) == xvfb.pid):
                 time.sleep(0.05)
-            if xvfb.poll() is None and os.path.exists("/tmp/.X11-unix/X%d" % n):
+            if xvfb.poll() is None and os.path.exists("/tmp/.X11-unix/X%d" % n) and _lock_owner(n) == xvfb.pid:
                 self.display = n
                 self.procs.append(xvfb)
                 break
