@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,8 @@ struct CloseCase {
   WPARAM wParam;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class RuntimeClose : public testing::TestWithParam<CloseCase> {};
 
 TEST_P(RuntimeClose, EndsWithCodeZeroAndRunsTheShutDownRoutineOnce) {
@@ -123,6 +126,8 @@ struct ErrorCase {
   std::string text;
   bool windowExists;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.mode; }
 
 class RuntimeError : public testing::TestWithParam<ErrorCase> {};
 
