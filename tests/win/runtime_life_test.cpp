@@ -188,4 +188,19 @@ TEST(RuntimeLife, AWindowDestroyedBeforeTheLoopPostsNoQuitAndTheLoopReturnsAtOnc
   EXPECT_EQ(Count(lines, "shutdown"), 1);
 }
 
+TEST(RuntimeLife, ShutDownRunsOnceAndReleasesTheDefaultIconsAndTheOwnerWindow) {
+  Child child(kProgram, "shutdown", "shutdown");
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.WaitForExit(), 0u);
+  const std::vector<std::string> lines = child.Lines();
+  const int closed = IndexOf(lines, "after close icons 1 1 owner 1"),
+            routine = IndexOf(lines, "shutdown"), notified = IndexOf(lines, "library notify 6"),
+            released = IndexOf(lines, "after shut-down icons 0 0 owner 0");
+  EXPECT_TRUE(closed >= 0 && closed < routine && routine < notified && notified < released)
+      << closed << " " << routine << " " << notified << " " << released;
+  // The application exit's shut-down finds nothing left to do.
+  EXPECT_EQ(Count(lines, "shutdown"), 1);
+  EXPECT_EQ(Count(lines, "library notify 6"), 1);
+}
+
 }  // namespace

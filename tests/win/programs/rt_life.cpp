@@ -10,6 +10,7 @@
 #include <string>
 
 #include "runtime/runtime_internal.h"
+#include "runtime/runtime_win.h"
 #include "tests/win/programs/rt_program.h"
 
 namespace {
@@ -60,6 +61,26 @@ int32_t Start() {
   if (g_mode == "write-unloaded") rt::WriteProperty(kWindow, kWindowUnit, 0, -1, 5, 0);
   rt::LoadWindow(g_mode == "unknown" ? 0x52010009 : kWindow);
   rttest::Log("load returned");
+  if (g_mode == "shutdown") {
+    // The default icons outlive the window and go with the run time's shut-down, which
+    // the application exit then finds already done.
+    HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
+    const HICON icons[2] = {reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0)),
+                            reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0))};
+    HWND owner = FindWindowA(rt::kOwnerWindowClass, nullptr);
+    const auto valid = [](HICON icon) {
+      ICONINFO info{};
+      if (!icon || !GetIconInfo(icon, &info)) return 0;
+      DeleteObject(info.hbmColor);
+      DeleteObject(info.hbmMask);
+      return 1;
+    };
+    DestroyWindow(window);
+    rttest::Log("after close icons %d %d owner %d", valid(icons[0]), valid(icons[1]), IsWindow(owner) ? 1 : 0);
+    rt::Shutdown();
+    rttest::Log("after shut-down icons %d %d owner %d", valid(icons[0]), valid(icons[1]), IsWindow(owner) ? 1 : 0);
+    return 0;
+  }
   rt::RunMessageLoop();
   rttest::Log("loop returned");
   return 0;
