@@ -265,8 +265,21 @@ class XWindow:
 
 def _free_display():
     for n in DISPLAYS:
-        if not os.path.exists("/tmp/.X11-unix/X%d" % n) and not os.path.exists("/tmp/.X%d-lock" % n):
-            yield n
+        owner = _lock_owner(n)
+        # A lock left by a server that is gone counts as free: Xvfb takes such a lock over.
+        if owner is not None and os.path.exists("/proc/%d" % owner):
+            continue
+        if owner is None and os.path.exists("/tmp/.X11-unix/X%d" % n):
+            continue
+        yield n
+
+
+def _cmdline(pid):
+    try:
+        with open("/proc/%d/cmdline" % pid, "rb") as f:
+            return f.read().decode(errors="replace")
+    except OSError:
+        return None
 
 
 def _lock_owner(n):
@@ -370,6 +383,7 @@ class Session:
         atexit.register(self.close)
         try:
             os.makedirs(self.work, exist_ok=True)
+            self._sweep()
             self._start_x()
             self._start_wine()
         except BaseException:
@@ -407,7 +421,38 @@ class Session:
         poll(lambda: self.screenshot().pixel(0, 0) == BACK_A and
              self.screenshot().pixel(TILE, 0) == BACK_B, 15, 0.1, "the background pattern")
 
+    def _record(self):
+        """Notes what this session runs, so that a later run in the same work folder can
+        end it if this one was killed before it could clean up."""
+        with open(os.path.join(self.work, "session.json"), "w") as f:
+            json.dump({"procs": [[p.pid, _cmdline(p.pid)] for p in self.procs], "prefix": self.prefix}, f)
+
+    def _sweep(self):
+        path = os.path.join(self.work, "session.json")
+        try:
+            with open(path) as f:
+                old = json.load(f)
+        except (OSError, ValueError):
+            return
+        if os.path.exists(os.path.join(old.get("prefix", ""), "system.reg")):
+            subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=old["prefix"]),
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=30, check=False)
+        for pid, cmdline in old.get("procs", []):
+            # Only a process that is still the one we started: same id, same command line.
+            if cmdline and _cmdline(pid) == cmdline:
+                try:
+                    os.kill(pid, signal.SIGTERM)  # lets Xvfb remove its socket and lock
+                except OSError:
+                    continue
+                end = time.monotonic() + 5
+                while time.monotonic() < end and _cmdline(pid) == cmdline:
+                    time.sleep(0.05)
+                if _cmdline(pid) == cmdline:
+                    os.kill(pid, signal.SIGKILL)
+        os.remove(path)
+
     def _start_wine(self):
+        self._record()
         copy_prefix(find_template(self.args.template, self.args.work), self.prefix)
         subprocess.run(["wineserver", "-p"], env=self.wine_env(), check=True)
 
@@ -441,6 +486,10 @@ class Session:
                     p.wait()
         if os.path.exists(self.prefix):
             shutil.rmtree(self.prefix, ignore_errors=True)
+        try:
+            os.remove(os.path.join(self.work, "session.json"))
+        except OSError:
+            pass
 
     # -- X side
 
@@ -464,6 +513,7 @@ class Session:
             p = subprocess.Popen(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                  text=True, encoding="utf-8", errors="replace", start_new_session=True)
             self.procs.append(p)
+            self._record()
             return p
         return subprocess.run(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                               text=True, encoding="utf-8", errors="replace", timeout=120)
@@ -582,6 +632,8 @@ def through_start_box(session, way="ok", timeout=60):
 
 def main(body):
     """Runs a test body with parsed arguments; exit code 0 on pass."""
+    # A terminated test still tears its session down (atexit).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
     args = arguments()
     try:
         body(args)
