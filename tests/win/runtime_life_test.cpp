@@ -203,4 +203,14 @@ TEST(RuntimeLife, ShutDownRunsOnceAndReleasesTheDefaultIconsAndTheOwnerWindow) {
   EXPECT_EQ(Count(lines, "library notify 6"), 1);
 }
 
+TEST(RuntimeLife, TheExitServiceEndsWithItsCodeAfterTheShutDown) {
+  Child child(kProgram, "exit", "exit");
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.WaitForExit(), 7u);
+  const std::vector<std::string> lines = child.Lines();
+  EXPECT_EQ(Count(lines, "shutdown"), 1);
+  EXPECT_EQ(Count(lines, "library notify 6"), 1);
+  EXPECT_EQ(Count(lines, "load returned"), 0);
+}
+
 }  // namespace

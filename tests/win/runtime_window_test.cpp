@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/runtime_internal.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr uint32_t kWindowA = 0x52010001, kWindowB = 0x52010002, kWindowC = 0x52010003, kWindowD = 0x52010004;
 constexpr uint32_t kWindowUnit = 0x06010000, kPlainUnit = 0x16000003, kKitUnit = 0x16000002;
+
+const uint8_t kConstants[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
 
 // A 32 x 32 monochrome cursor in the .cur file layout, hot spot (5, 9).
 std::vector<uint8_t> CursorFile() {
@@ -53,6 +56,8 @@ void SetUpOnce() {
       kWindowD, {rttest::MakeUnit(kWindowUnit, rttest::kWindowType, 50, 50, 377, 250, forms::kFlagVisible), image,
                  cross}));
   program = std::make_unique<rttest::Program>(model);
+  program->header.constants = kConstants;
+  program->header.constantsLength = sizeof kConstants;
   rt::State().block = &program->header;
   rt::RunRoutine(rt::kRoutineSetUp, 0);
 }
@@ -260,6 +265,44 @@ TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
   SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_NE(GetCursor(), own);
   EXPECT_NE(GetCursor(), LoadCursorA(nullptr, MAKEINTRESOURCEA(32515)));
+}
+
+TEST(RuntimeServices, HeapBlocksAreZeroedAndConstantsAreNeverFreedOrResized) {
+  SetUpOnce();
+  auto* p = static_cast<uint8_t*>(rt::HeapAllocate(16));
+  ASSERT_TRUE(p);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(p[i], 0) << i;
+  p[0] = 42;
+  p = static_cast<uint8_t*>(rt::HeapReallocate(p, 4096));
+  ASSERT_TRUE(p);
+  EXPECT_EQ(p[0], 42);
+  EXPECT_EQ(p[4095], 0);
+  rt::HeapRelease(p);
+  rt::HeapRelease(nullptr);
+  // A constant handed to the heap services stays where it is: releasing it does nothing,
+  // resizing gives a copy of what lies between it and the end of the constants.
+  const void* constant = kConstants + 5;
+  rt::HeapRelease(const_cast<void*>(constant));
+  auto* copy = static_cast<uint8_t*>(rt::HeapReallocate(const_cast<void*>(constant), 8));
+  ASSERT_NE(copy, constant);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(copy), 3), "fgh");
+  EXPECT_EQ(copy[3], 0);  // nothing read beyond the constants
+  rt::HeapRelease(copy);
+  EXPECT_EQ(kConstants[5], 'f');
+}
+
+void FillCommand(rt::CommandResult* result, int32_t count, const rt::TypedArg* args) {
+  // Sees a zeroed result, then answers with its argument count and first value.
+  if (result->lo == 0 && result->hi == 0 && result->type == 0) *result = {static_cast<uint32_t>(count), args[0].lo, 1};
+}
+
+TEST(RuntimeServices, CommandsStartFromAZeroedResult) {
+  const rt::TypedArg args[2] = {{77, 0, rt::kArgInteger}, {0, 0, rt::kArgOmitted}};
+  rt::CommandResult result{0xDEAD, 0xBEEF, 0xFFFF};
+  rt::CallCommand(&FillCommand, &result, 2, args);
+  EXPECT_EQ(result.lo, 2u);
+  EXPECT_EQ(result.hi, 77u);
+  EXPECT_EQ(result.type, 1u);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ void OnCreated() {
   rttest::Log("event 0 visible %d", IsWindowVisible(window) ? 1 : 0);
   if (g_mode == "error") rt::ReportError(6);
   if (g_mode == "destroy") DestroyWindow(window);
+  if (g_mode == "exit") rt::ExitProgram(7);
   // Events raised for what the window does not hold, or for a unit without a type.
   struct { const char* mode; uint32_t window, unit; } bad[] = {
       {"event-window", 0x52010077, kWindowUnit},
