@@ -38,6 +38,9 @@ def check_crosshair(shot, background, left, top):
         missing = [line[0] for line in lines if not any(red(shot, x, y) for x, y in line)]
         check(not missing, "%s is red (216, 30, 6) throughout (gaps at %r)" % (name, missing[:5]))
 
+    # The lower arm ends about a third of a pixel into the square's last row.
+    check(not any(red(shot, left + x, top + 63) for x in across), "the lower arm stops short of the bottom edge")
+
     # The open centre: nothing drawn there.
     centre = [(left + x, top + y) for x in range(29, 35) for y in range(29, 35)]
     drawn = [p for p in centre if shot.pixel(*p) != background.pixel(*p)]
