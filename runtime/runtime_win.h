@@ -30,6 +30,10 @@ struct WindowSlot {
   forms::WindowTemplate* form = nullptr;      // lives in the run time's archive copy
   std::vector<forms::Unit> savedUnits;        // the unit list before the load
   HWND hwnd = nullptr;                        // unit 0's system window while not listed
+  // Each unit's system window, by index, as its type made it. A type frees its unit
+  // object when the system window goes, so the run time reaches an object only while
+  // this window is alive.
+  std::vector<HWND> unitWindows;
 };
 
 struct RuntimeState {

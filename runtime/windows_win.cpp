@@ -20,11 +20,17 @@ namespace rt {
 
 namespace {
 
-UnitObject* ObjectOf(const forms::Unit& unit) { return reinterpret_cast<UnitObject*>(unit.head.objectSlot); }
+// The unit's system window while it is alive, else null.
+HWND SystemWindowOf(const WindowSlot& slot, size_t index) {
+  if (index >= slot.unitWindows.size()) return nullptr;
+  HWND hwnd = slot.unitWindows[index];
+  return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
+}
 
-HWND SystemWindowOf(const forms::Unit& unit) {
-  const UnitObject* object = ObjectOf(unit);
-  return object ? static_cast<HWND>(object->systemWindow) : nullptr;
+// The unit's object, only while its system window is alive (its type frees it after).
+UnitObject* ObjectOf(const WindowSlot& slot, size_t index) {
+  if (!SystemWindowOf(slot, index)) return nullptr;
+  return reinterpret_cast<UnitObject*>(slot.form->units[index].head.objectSlot);
 }
 
 TypeLookup LookUpType(uint32_t typeNumber) {
@@ -92,6 +98,7 @@ void EndOfWindow(WindowSlot& slot) {
   for (forms::Unit& unit : slot.form->units) ReleaseCursorSlot(unit.head.cursorSlot);
   slot.form->units = std::move(slot.savedUnits);
   slot.savedUnits.clear();
+  slot.unitWindows.clear();
   slot.state = WindowSlot::kListed;
   slot.hwnd = nullptr;
 }
@@ -173,8 +180,7 @@ void* FindUnitSystemWindow(uint32_t window, uint32_t unit) {
   if (!slot || slot->state == WindowSlot::kListed) return nullptr;
   const int index = forms::FindUnit(*slot->form, unit);
   if (index < 0) return nullptr;
-  HWND hwnd = SystemWindowOf(slot->form->units[index]);
-  return hwnd && IsWindow(hwnd) ? hwnd : nullptr;
+  return SystemWindowOf(*slot, static_cast<size_t>(index));
 }
 
 bool RaiseEvent(uint32_t windowNumber, uint32_t unitNumber, int32_t event) {
@@ -199,6 +205,7 @@ void LoadWindow(uint32_t windowNumber) {
   if (slot->state != WindowSlot::kListed) return;  // loaded already: one system window per window
   forms::WindowTemplate& form = *slot->form;
   slot->savedUnits = form.units;
+  slot->unitWindows.assign(form.units.size(), nullptr);
 
   // 2. Events wait until every unit exists.
   HoldEvents hold;
@@ -237,7 +244,8 @@ void LoadWindow(uint32_t windowNumber) {
     if (!object || !object->systemWindow) LoadFailed();
     // The routine may have run a nested load or anything else that changed the list.
     form.units[i].head.objectSlot = reinterpret_cast<uintptr_t>(object);
-    if (i == 0) slot->hwnd = static_cast<HWND>(object->systemWindow);
+    slot->unitWindows[i] = static_cast<HWND>(object->systemWindow);
+    if (i == 0) slot->hwnd = slot->unitWindows[i];
   };
   create(0);
   for (size_t i = count; i-- > 1;) {
@@ -255,9 +263,9 @@ void LoadWindow(uint32_t windowNumber) {
     HWND parent = window;
     if (unit.head.parent != 0) {
       const int p = forms::FindUnit(form, unit.head.parent);
-      if (p > 0 && SystemWindowOf(form.units[p])) parent = SystemWindowOf(form.units[p]);
+      if (p > 0 && SystemWindowOf(*slot, p)) parent = SystemWindowOf(*slot, p);
     }
-    SetParent(SystemWindowOf(unit), parent);
+    SetParent(SystemWindowOf(*slot, i), parent);
   }
   // 5. Stacking order among siblings: each unit right below the nearest earlier one of
   // the same parent, the first of a parent on top.
@@ -267,24 +275,24 @@ void LoadWindow(uint32_t windowNumber) {
     HWND after = HWND_TOP;
     for (size_t j = i - 1; j >= 1; --j) {
       if (!form.units[j].isMenuItem && form.units[j].head.parent == unit.head.parent) {
-        after = SystemWindowOf(form.units[j]);
+        after = SystemWindowOf(*slot, j);
         break;
       }
     }
-    SetWindowPos(SystemWindowOf(unit), after, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    SetWindowPos(SystemWindowOf(*slot, i), after, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
   }
   // 6. Mouse pointers.
   for (forms::Unit& unit : form.units)
     if (!unit.isMenuItem) unit.head.cursorSlot = MakeCursorSlot(unit.head.mousePointer);
   // 7. The units learn that all of them exist; then the window lays itself out.
   for (size_t i = count; i-- > 0;)
-    if (!form.units[i].isMenuItem) SendMessageA(SystemWindowOf(form.units[i]), kMsgAfterCreate, 0, 0);
+    if (HWND h = SystemWindowOf(*slot, i)) SendMessageA(h, kMsgAfterCreate, 0, 0);
   SendMessageA(window, kMsgLayout, 0, 0);
   // 8. Controls shown or hidden, in the order of creation.
   for (size_t i = count; i-- > 1;) {
     const forms::Unit& unit = form.units[i];
     if (unit.isMenuItem) continue;
-    ShowWindow(SystemWindowOf(unit), ControlVisible(form, unit) ? SW_SHOWNA : SW_HIDE);
+    if (HWND h = SystemWindowOf(*slot, i)) ShowWindow(h, ControlVisible(form, unit) ? SW_SHOWNA : SW_HIDE);
   }
   // 9. From here on events reach their handlers.
   DispatchWaitingMessages();
@@ -310,10 +318,8 @@ void LoadWindow(uint32_t windowNumber) {
   // 12. Last word to the units; the focus goes back where it was.
   if (IsWindow(window) && FindSlotByWindow(window) == slot) {
     HWND focus = GetFocus();
-    for (size_t i = form.units.size(); i-- > 0;) {
-      if (form.units[i].isMenuItem) continue;
-      if (HWND h = SystemWindowOf(form.units[i]); h && IsWindow(h)) SendMessageA(h, kMsgLoaded, 0, 0);
-    }
+    for (size_t i = form.units.size(); i-- > 0;)
+      if (HWND h = SystemWindowOf(*slot, i)) SendMessageA(h, kMsgLoaded, 0, 0);
     if (GetFocus() != focus && focus && IsWindow(focus)) SetFocus(focus);
     if (FindSlotByWindow(window) == slot) slot->state = WindowSlot::kLoaded;
   }
@@ -326,6 +332,7 @@ namespace {
 struct Target {
   WindowSlot* slot;
   forms::Unit* unit;
+  size_t index;
 };
 
 Target FindTarget(uint32_t window, uint32_t unit) {
@@ -333,13 +340,9 @@ Target FindTarget(uint32_t window, uint32_t unit) {
   if (!slot || slot->state == WindowSlot::kListed) RaiseRuntimeError(0, text::kWindowNotLoaded);
   const int index = forms::FindUnit(*slot->form, unit);
   if (index < 0 || slot->form->units[index].isMenuItem) RaiseRuntimeError(0, text::kUnitNotFound);
-  return {slot, &slot->form->units[index]};
+  return {slot, &slot->form->units[index], static_cast<size_t>(index)};
 }
 
-HWND LiveSystemWindow(const forms::Unit& unit) {
-  HWND h = SystemWindowOf(unit);
-  return h && IsWindow(h) ? h : nullptr;
-}
 
 void ApplyGeometry(HWND hwnd, int32_t property, int32_t value) {
   RECT r;
@@ -376,7 +379,7 @@ void WriteProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32
     const int32_t value = LimitGeometryValue(property, static_cast<int32_t>(lo));
     int32_t* field[] = {&head.left, &head.top, &head.width, &head.height};
     *field[property] = value;
-    if (HWND h = LiveSystemWindow(*t.unit)) ApplyGeometry(h, property, value);
+    if (HWND h = SystemWindowOf(*t.slot, t.index)) ApplyGeometry(h, property, value);
     return;
   }
   if (property == kPropTag) {
@@ -388,7 +391,7 @@ void WriteProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32
     const bool on = lo != 0;
     const uint32_t bit = property == kPropVisible ? forms::kFlagVisible : forms::kFlagDisabled;
     head.flags = on ? (head.flags | bit) : (head.flags & ~bit);
-    HWND h = LiveSystemWindow(*t.unit);
+    HWND h = SystemWindowOf(*t.slot, t.index);
     if (!h) return;
     if (IsKitDrawn(type)) {
       ShowWindow(h, SW_HIDE);  // the kit draws the unit; its host window stays hidden
@@ -409,7 +412,7 @@ void WriteProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32
   // The type's own properties.
   const PropertyDescriptor* descriptor = Descriptor(type, property);
   if (!descriptor) RaiseRuntimeError(0, text::kUnitNotFound);
-  if (!LiveSystemWindow(*t.unit)) RaiseRuntimeError(0, text::kUnitWindowMissing);
+  if (!SystemWindowOf(*t.slot, t.index)) RaiseRuntimeError(0, text::kUnitWindowMissing);
   WrittenValue written;
   written.integer = static_cast<int32_t>(lo);
   written.address = reinterpret_cast<const void*>(static_cast<uintptr_t>(lo));
@@ -419,7 +422,7 @@ void WriteProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32
   auto routine = reinterpret_cast<WritePropertyRoutine>(type.type->interfaceRoutine
                                                             ? type.type->interfaceRoutine(kOpWriteProperty)
                                                             : nullptr);
-  if (routine) routine(ObjectOf(*t.unit), property, &*packed);
+  if (routine) routine(ObjectOf(*t.slot, t.index), property, &*packed);
 }
 
 void ReadProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32_t, CommandResult* value) {
@@ -448,7 +451,7 @@ void ReadProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32_
   if (property == kPropMousePointer) return;
   const PropertyDescriptor* descriptor = Descriptor(type, property);
   if (!descriptor) RaiseRuntimeError(0, text::kUnitNotFound);
-  if (!LiveSystemWindow(*t.unit)) RaiseRuntimeError(0, text::kUnitWindowMissing);
+  if (!SystemWindowOf(*t.slot, t.index)) RaiseRuntimeError(0, text::kUnitWindowMissing);
   auto routine = reinterpret_cast<ReadPropertyRoutine>(type.type->interfaceRoutine
                                                            ? type.type->interfaceRoutine(kOpReadProperty)
                                                            : nullptr);
@@ -456,7 +459,7 @@ void ReadProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32_
   PackedValue read{};
   read.valueType = descriptor->valueType;
   read.text = "";
-  routine(ObjectOf(*t.unit), property, &read);
+  routine(ObjectOf(*t.slot, t.index), property, &read);
   switch (descriptor->valueType) {
     case kValText:
     case kValText2: {
@@ -499,9 +502,9 @@ LRESULT CALLBACK RuntimeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) {
         if (WindowSlot* slot = FindSlotByWindow(hwnd)) {
-          for (const forms::Unit& unit : slot->form->units) {
-            if (!unit.isMenuItem && unit.head.cursorSlot &&
-                SystemWindowOf(unit) == reinterpret_cast<HWND>(wParam)) {
+          for (size_t i = 0; i < slot->form->units.size(); ++i) {
+            const forms::Unit& unit = slot->form->units[i];
+            if (unit.head.cursorSlot && SystemWindowOf(*slot, i) == reinterpret_cast<HWND>(wParam)) {
               SetCursor(CursorOfSlot(unit.head.cursorSlot));
               return TRUE;
             }

@@ -27,6 +27,14 @@ void OnCreated() {
   if (g_mode == "error") rt::ReportError(6);
   if (g_mode == "destroy") DestroyWindow(window);
   if (g_mode == "exit") rt::ExitProgram(7);
+  if (g_mode == "write-no-window") {
+    // The control's type frees its object with its window; the run time must not reach
+    // it, and a write of the type's own property finds no window.
+    DestroyWindow(GetDlgItem(window, 100));
+    rt::WriteProperty(kWindow, 0x16000003, 0, -1, 9, 0);
+    rttest::Log("geometry write stored");
+    rt::WriteProperty(kWindow, 0x16000003, 8, -1, 1, 0);
+  }
   // Events raised for what the window does not hold, or for a unit without a type.
   struct { const char* mode; uint32_t window, unit; } bad[] = {
       {"event-window", 0x52010077, kWindowUnit},
