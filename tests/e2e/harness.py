@@ -611,6 +611,12 @@ def near(colour, target, tolerance=10):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, target))
 
 
+def crosshair_seen(img, left, top):
+    """The upper arm of the crosshair shows in the square at (left, top): the bar is about
+    1.8 pixels wide near column 32, so one of columns 30 to 33 is fully red."""
+    return any(near(img.pixel(left + x, top + 10), CROSSHAIR_RED, 12) for x in range(30, 34))
+
+
 def start_window(windows):
     """The program's start window among the driver's list: its one top-level window that
     is no message box and holds the picture control's host window."""

@@ -36,7 +36,7 @@ def main():
             print("run: window shown; waiting for the crosshair", flush=True)
             try:
                 shot = h.settled_screenshot(
-                    s, lambda img: h.near(img.pixel(left + 31, top + 10), h.CROSSHAIR_RED, 12), timeout=20)
+                    s, lambda img: h.crosshair_seen(img, left, top), timeout=20)
             except h.TestFailure:
                 print("run: no crosshair seen at (%d, %d); saving the screen as it is" % (left, top), flush=True)
                 shot = s.screenshot()

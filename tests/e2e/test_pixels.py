@@ -84,7 +84,7 @@ def one_size(args, size):
         s.wait_box(run.pid, 60)
         s.driver("press-box", run.pid, "ok")
         s.wait_window(run.pid, 60)
-        shot = h.settled_screenshot(s, lambda img: red(img, left + 31, top + 10) and
+        shot = h.settled_screenshot(s, lambda img: h.crosshair_seen(img, left, top) and
                                     img.pixel(w // 2, 10) == background.pixel(w // 2, 10),
                                     png="overlay.png")
         check_crosshair(shot, background, left, top)
