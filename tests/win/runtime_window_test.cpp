@@ -189,6 +189,31 @@ TEST(RuntimeWindow, EscapeWithoutModifiersClosesTheWindow) {
   SetKeyboardState(none);
 }
 
+void CALLBACK QuitWithGuardCode(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
+
+TEST(RuntimeWindow, TheMessageLoopClosesOnEscapeAndEndsWithTheQuitCode) {
+  HWND hwnd = Load(kWindowB);
+  ASSERT_TRUE(hwnd);
+  Closer closer{hwnd};
+  BYTE none[256] = {};
+  SetKeyboardState(none);
+  // The key reaches the loop as any posted key would; the window closes, the end of its
+  // destruction posts the quit message and the loop returns.
+  PostMessageA(hwnd, WM_KEYDOWN, VK_ESCAPE, 1);
+  rt::State().quitCode = -1;
+  // Should the key not close the window, the loop still ends, with another code.
+  const UINT_PTR guard = SetTimer(nullptr, 0, 15000, &QuitWithGuardCode);
+  rt::RunMessageLoop();
+  KillTimer(nullptr, guard);
+  EXPECT_FALSE(IsWindow(hwnd));
+  EXPECT_EQ(rt::State().quitCode, 0);
+  // Leave this thread as other tests expect it: no loop, nothing waiting.
+  rt::State().loopStarted = false;
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+  }
+}
+
 TEST(RuntimeWindow, WindowsShareTheDefaultIconsWhichOutliveEachWindow) {
   HWND b = Load(kWindowB), c = Load(kWindowC);
   ASSERT_TRUE(b && c);
