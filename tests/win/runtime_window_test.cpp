@@ -189,6 +189,35 @@ TEST(RuntimeWindow, EscapeWithoutModifiersClosesTheWindow) {
   SetKeyboardState(none);
 }
 
+int g_helperMessages = 0;
+LRESULT CALLBACK HelperProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_APP + 1) ++g_helperMessages;
+  return DefWindowProcA(h, m, w, l);
+}
+
+TEST(RuntimeWindow, LoadingDispatchesWaitingMessagesButLeavesTheQuitMessage) {
+  SetUpOnce();
+  WNDCLASSA wc{};
+  wc.lpfnWndProc = HelperProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "RtLoadHelper";
+  RegisterClassA(&wc);
+  HWND helper = CreateWindowExA(0, "RtLoadHelper", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(helper);
+  PostMessageA(helper, WM_APP + 1, 0, 0);
+  PostQuitMessage(5);
+  PostMessageA(helper, WM_APP + 1, 0, 0);
+  HWND hwnd = Load(kWindowA);
+  Closer closer{hwnd};
+  EXPECT_TRUE(hwnd);
+  EXPECT_EQ(g_helperMessages, 2);
+  MSG msg{};
+  EXPECT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  EXPECT_EQ(msg.wParam, 5u);
+  DestroyWindow(helper);
+}
+
 void CALLBACK QuitWithGuardCode(HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); }
 
 TEST(RuntimeWindow, TheMessageLoopClosesOnEscapeAndEndsWithTheQuitCode) {
