@@ -1,6 +1,7 @@
-// The program data block's parts: constants, declared functions, the two support
-// libraries with their data type tables and property descriptors, and the service
-// table. The header itself is in overlay/archive_win.S. Everything here is constant
+// The program data block's parts: declared functions and the two support libraries
+// with their data type tables and property descriptors. The header is in
+// overlay/archive_win.S, the constants and the service table in
+// overlay/program_data_services_win.cpp. Everything here is constant
 // data, laid down by the compiler and linker; nothing writes to it.
 #include <array>
 
@@ -11,37 +12,6 @@
 namespace {
 
 using rt::PropertyDescriptor;
-
-// ---- constant block ---------------------------------------------------------------
-
-// "本程序有墨舟制作开发\r\n使用方法：\r\n请使用全屏窗口化进行游戏！", as shown to the user.
-constexpr char kStartMessage[] = "本程序有墨舟制作开发\r\n使用方法：\r\n请使用全屏窗口化进行游戏！";
-static_assert(sizeof kStartMessage == 61, "60 bytes of GBK text and the NUL");
-
-}  // namespace
-
-extern "C" constexpr uint8_t kConstantBlock[77] = {
-    // the start message, GBK, and its NUL (offsets 0-60)
-    0xB1, 0xBE, 0xB3, 0xCC, 0xD0, 0xF2, 0xD3, 0xD0, 0xC4, 0xAB, 0xD6, 0xDB,
-    0xD6, 0xC6, 0xD7, 0xF7, 0xBF, 0xAA, 0xB7, 0xA2, 0x0D, 0x0A, 0xCA, 0xB9,
-    0xD3, 0xC3, 0xB7, 0xBD, 0xB7, 0xA8, 0xA3, 0xBA, 0x0D, 0x0A, 0xC7, 0xEB,
-    0xCA, 0xB9, 0xD3, 0xC3, 0xC8, 0xAB, 0xC6, 0xC1, 0xB4, 0xB0, 0xBF, 0xDA,
-    0xBB, 0xAF, 0xBD, 0xF8, 0xD0, 0xD0, 0xD3, 0xCE, 0xCF, 0xB7, 0xA3, 0xA1,
-    0x00,
-    // 2.0 (offset 61)
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40,
-    // 32.0 (offset 69)
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x40,
-};
-
-namespace {
-
-constexpr bool StartsWithStartMessage() {
-  for (size_t i = 0; i < sizeof kStartMessage; ++i)
-    if (kConstantBlock[i] != static_cast<uint8_t>(kStartMessage[i])) return false;
-  return true;
-}
-static_assert(StartsWithStartMessage(), "the block's text is the compiled start message");
 
 // ---- declared functions: every entry has texts of its own ----------------------------
 
@@ -185,21 +155,5 @@ extern "C" {
 constexpr const rt::LibraryRecord* overlay_SupportLibraries[2] = {&kCoreLibrary, &kKitLibrary};
 constexpr const char* overlay_DeclaredLibraryFiles[2] = {kLibrary0, kLibrary1};
 constexpr const char* overlay_DeclaredFunctionNames[2] = {kFunction0, kFunction1};
-
-constexpr rt::ServiceTable kServiceTable = {
-    rt::ReportError,         // 0
-    rt::rt_CallDeclaredService,  // 1
-    rt::CallCommand,         // 2
-    rt::CallCommand,         // 3
-    rt::ReadProperty,        // 4
-    rt::WriteProperty,       // 5
-    rt::HeapAllocate,        // 6
-    rt::HeapReallocate,      // 7
-    rt::HeapRelease,         // 8
-    rt::ExitProgram,         // 9
-    rt::RunMessageLoop,      // 10
-    rt::LoadWindow,          // 11
-    rt::RunRoutine,          // 12
-};
 
 }  // extern "C"
