@@ -97,6 +97,18 @@ def verify(files):
     if buttons.count(containers.SIGNATURE) != 3 or not buttons.startswith(containers.SIGNATURE):
         problems.append("caption_buttons.bin: the signature appears other than at the "
                         "start of each of the three containers")
+    # The kit's image cache shares decoded images by hash without comparing the
+    # bytes, and a hash of 0 means no image: every distinct button image needs a
+    # distinct, non-zero hash.
+    hashes = {}
+    for name, groups in containers.caption_button_images().items():
+        for group in groups:
+            for i, data in enumerate(group):
+                h = containers.image_hash(data)
+                if h == 0 or hashes.get(h, data) != data:
+                    problems.append("caption button %s state %d: image hash %08x is 0 or "
+                                    "shared with another image" % (name, i + 1, h))
+                hashes[h] = data
     for name, groups in containers.caption_button_images().items():
         for group in groups:
             for i, data in enumerate(group):

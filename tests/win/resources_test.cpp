@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -272,22 +273,31 @@ INSTANTIATE_TEST_SUITE_P(Modules, Resources,
                                            ModuleCase{"TestProgram", false}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+struct IconDeleter {
+  void operator()(HICON icon) const { DestroyIcon(icon); }
+};
+struct GdiDeleter {
+  void operator()(HGDIOBJ object) const { DeleteObject(object); }
+};
+using IconHandle = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+using BitmapHandle = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiDeleter>;
+
 // The run time loads DEFAULT_ICON at the large and the small size; both come
 // from the one 32 x 32 image.
 TEST(DefaultIcon, LoadsAtBothSizes) {
   for (int size : {32, 16}) {
-    HICON icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"DEFAULT_ICON",
-                                               IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-    ASSERT_NE(icon, nullptr) << "size " << size;
+    SCOPED_TRACE(size);
+    IconHandle icon(static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"DEFAULT_ICON",
+                                                  IMAGE_ICON, size, size, LR_DEFAULTCOLOR)));
+    ASSERT_TRUE(icon);
     ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(icon, &info));
+    ASSERT_TRUE(GetIconInfo(icon.get(), &info));
+    BitmapHandle colour(info.hbmColor), mask(info.hbmMask);
+    ASSERT_TRUE(colour);
     BITMAP bm{};
-    ASSERT_TRUE(GetObjectW(info.hbmColor, sizeof bm, &bm));
+    ASSERT_TRUE(GetObjectW(colour.get(), sizeof bm, &bm));
     EXPECT_EQ(bm.bmWidth, size);
     EXPECT_EQ(bm.bmHeight, size);
-    if (info.hbmColor) DeleteObject(info.hbmColor);
-    if (info.hbmMask) DeleteObject(info.hbmMask);
-    DestroyIcon(icon);
   }
 }
 
