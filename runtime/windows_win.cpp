@@ -242,7 +242,9 @@ void LoadWindow(uint32_t windowNumber) {
     args.unitNumber = unit.number;
     UnitObject* object = routine(&args);
     if (!object || !object->systemWindow) LoadFailed();
-    // The routine may have run a nested load or anything else that changed the list.
+    // A type that destroyed the window while it made its unit has put the form's list
+    // back (and `unit` with it): the load cannot go on.
+    if (slot->state != WindowSlot::kLoading || i >= slot->unitWindows.size()) LoadFailed();
     form.units[i].head.objectSlot = reinterpret_cast<uintptr_t>(object);
     slot->unitWindows[i] = static_cast<HWND>(object->systemWindow);
     if (i == 0) slot->hwnd = slot->unitWindows[i];

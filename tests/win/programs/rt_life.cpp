@@ -99,6 +99,7 @@ int32_t Start() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   g_mode = __argc > 1 ? __argv[1] : "normal";
+  rttest::g_destroyWindowInCreate = g_mode == "destroy-in-create";
   forms::Unit window = rttest::MakeUnit(kWindowUnit, rttest::kWindowType, 50, 50, 377, 250, forms::kFlagVisible);
   rttest::Bind(window, 0, &OnCreated);
   rttest::Bind(window, 1, &OnClose);

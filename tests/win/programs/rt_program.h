@@ -73,6 +73,9 @@ inline LRESULT CALLBACK WindowWatchProc(HWND hwnd, UINT message, WPARAM wParam, 
   return CallWindowProcA(earlier, hwnd, message, wParam, lParam);
 }
 
+// Set by a test: the first control destroys its window while it is being created.
+inline bool g_destroyWindowInCreate = false;
+
 inline rt::UnitObject* CreateControl(const rt::CreateUnitArgs* a) {
   static bool registered = false;
   if (!registered) {
@@ -97,6 +100,10 @@ inline rt::UnitObject* CreateControl(const rt::CreateUnitArgs* a) {
     SetWindowPos(parent, nullptr, r.left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     rt::RaiseEventArgs raise{a->windowNumber, 0x06010000, 3, 0, nullptr};
     Log("notify during creation %d", rt::NotifySystem(rt::kNotifyRaiseEvent, reinterpret_cast<intptr_t>(&raise), 0));
+  }
+  if (g_destroyWindowInCreate) {
+    g_destroyWindowInCreate = false;
+    DestroyWindow(parent);
   }
   auto* unit = new ControlUnit;
   unit->unitNumber = a->unitNumber;
