@@ -1,6 +1,7 @@
 """In Wine's virtual desktop, with its task bar along the bottom edge: the window stays
 within the tracking limits (no higher than the bar's top edge + 2), becomes the foreground
-window, and has a task-bar button of its own."""
+window, and has a task-bar button of its own. (Wine 8's task bar draws its window buttons
+without icons, so the icon itself cannot be seen there.)"""
 
 import os
 import sys

@@ -14,6 +14,8 @@
 //   activate <pid>                  foreground to the task bar and back to the window
 //   close <pid> altf4|sysmenu|wmclose [timeout]   with a timeout, also wait for the exit code
 //   wait-exit <pid> <timeout>       wait for the process to end, print its exit code
+//   cover <x> <y> <w> <h> [noactivate]  show a white window of our own there (active unless
+//                                   told not to) until it is closed
 //   tray                            Wine's task bar and its buttons
 //   screen                          screen size and the task bar's place
 // Timeouts are in milliseconds. A command that fails prints {"error": ...} and exits 1.
@@ -436,6 +438,40 @@ int Close(DWORD pid, const std::string& how, const char* wait_ms) {
   return 0;
 }
 
+LRESULT CALLBACK CoverProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_DESTROY) {
+    PostQuitMessage(0);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+// A plain white window of our own, made the active window: something ordinary, not
+// topmost, for the overlay to stay above. Runs until the window is closed.
+int Cover(int x, int y, int w, int h, bool activate) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = CoverProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszClassName = "DriverCover";
+  if (!RegisterClassA(&wc)) return Fail("RegisterClass");
+  HWND hwnd = CreateWindowExA(activate ? 0 : WS_EX_NOACTIVATE, wc.lpszClassName, "cover", WS_POPUP, x, y,
+                              w, h, nullptr, nullptr, wc.hInstance, nullptr);
+  if (!hwnd) return Fail("CreateWindowEx");
+  ShowWindow(hwnd, activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+  UpdateWindow(hwnd);
+  bool active = activate && Activate(hwnd);
+  Emit("{\"cover\":" + HandleText(hwnd) +
+       Format(",\"pid\":%lu,\"active\":%s}", static_cast<unsigned long>(GetCurrentProcessId()),
+              active ? "true" : "false"));
+  MSG msg;
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -447,6 +483,9 @@ int main(int argc, char** argv) {
 
   if (cmd == "launch" && argc > 2) return Launch(argc - 2, argv + 2);
   if (cmd == "screen") return Screen();
+  if (cmd == "cover" && argc > 5)
+    return Cover(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]),
+                 !(argc > 6 && std::string(argv[6]) == "noactivate"));
   if (cmd == "find-process" && argc > 3) {
     const char* name = argv[2];
     DWORD start = GetTickCount();
