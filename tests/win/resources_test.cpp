@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -87,6 +88,8 @@ struct ModuleCase {
   const char* label;
   bool program;  // the overlay program, or this test program
 };
+
+void PrintTo(const ModuleCase& c, std::ostream* os) { *os << c.label; }
 
 class Resources : public ::testing::TestWithParam<ModuleCase> {
  protected:
