@@ -6,6 +6,7 @@ window's archive into forms/).
     python3 assets/generate.py --check   fail unless the committed files are what
                                          the generators make now
 """
+import hashlib
 import importlib.util
 import os
 import sys
@@ -40,6 +41,23 @@ def _load_make_form():
     return module
 
 
+MANIFEST = os.path.join(ROOT, "resources", "overlay.manifest")
+RESOURCE_INPUTS = ["icon_group.bin", "icon_image.bin", "version_info.bin"]
+
+
+def _resource_stamp(files):
+    """A header that resources/overlay.rc includes: the build tracks the script's
+    includes but not the data files it names, so their digests stand here."""
+    lines = ["// Digests of the files that resources/overlay.rc takes in. The resource",
+             "// script includes this file so that the build compiles it again when one",
+             "// of them changes. Made by assets/generate.py."]
+    for name in RESOURCE_INPUTS:
+        lines.append("// %s %s" % (hashlib.sha256(files[name]).hexdigest(), name))
+    with open(MANIFEST, "rb") as f:
+        lines.append("// %s ../../resources/overlay.manifest" % hashlib.sha256(f.read()).hexdigest())
+    return ("\n".join(lines) + "\n").encode("ascii")
+
+
 def build():
     """All generated files: {relative path from the repository root: bytes}."""
     png = pngio.write_rgba(crosshair.WIDTH, crosshair.HEIGHT, crosshair.pixels())
@@ -63,6 +81,7 @@ def build():
         "default_icon.ico": icon.ico_file(image),
         "version_info.bin": version_info.build(),
     }
+    files["resource_inputs.h"] = _resource_stamp(files)
     out = {os.path.join("assets", "generated", k): v for k, v in files.items()}
     make_form = _load_make_form()
     if make_form is not None:
@@ -122,8 +141,16 @@ def verify(files):
 
 
 def write(files, root):
+    """Writes each file whose bytes changed; unchanged files keep their time, so
+    the build does not redo what depends on them."""
     for rel, data in files.items():
         path = os.path.join(root, rel)
+        try:
+            with open(path, "rb") as f:
+                if f.read() == data:
+                    continue
+        except OSError:
+            pass
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(data)
