@@ -71,8 +71,15 @@ def close_by_driver(way):
     return close
 
 
+def close_by_esc_as_shown(s, run):
+    """Esc straight after the window shows: showing it gave it the keyboard focus."""
+    answer = s.driver("key", run.pid, "esc", "as-is")
+    check(answer["activated"], "the shown window is the foreground window before any click")
+
+
 CLOSINGS = [
     ("Esc after a click on the crosshair", close_by_esc_after_click),
+    ("Esc as soon as the window shows", close_by_esc_as_shown),
     ("Alt+F4", close_by_driver("altf4")),
     ("Close of the system menu", close_by_driver("sysmenu")),
 ]

@@ -9,7 +9,8 @@
 //   wait-window <pid> <timeout>     wait for a visible top-level window (not a box)
 //   wait-gone <pid> <class> <timeout>  wait until no visible window of that class is left
 //   windows <pid>                   every window of the process, and the foreground window
-//   key <pid> esc [ctrl] [shift] [alt]   activate the window, then SendInput the keys
+//   key <pid> esc [ctrl] [shift] [alt] [as-is]   activate the window (unless as-is), then
+//                                   SendInput the keys
 //   post-key <pid> esc              post WM_KEYDOWN/WM_KEYUP VK_ESCAPE to the window
 //   activate <pid>                  foreground to the task bar and back to the window
 //   close <pid> altf4|sysmenu|wmclose [timeout]   with a timeout, also wait for the exit code
@@ -397,15 +398,17 @@ int KeyCommand(DWORD pid, int argc, char** argv) {
   HWND w = FindMain(pid);
   if (!w) return Fail("no visible window");
   std::vector<WORD> mods;
+  bool activate = true;
   for (int i = 1; i < argc; ++i) {
     std::string m = argv[i];
-    if (m == "ctrl") mods.push_back(VK_CONTROL);
+    if (m == "as-is") activate = false;  // the keys go wherever the keyboard focus is
+    else if (m == "ctrl") mods.push_back(VK_CONTROL);
     else if (m == "shift") mods.push_back(VK_SHIFT);
     else if (m == "alt") mods.push_back(VK_MENU);
     else return Fail("key: unknown modifier " + m);
   }
   if (std::string(argv[0]) != "esc") return Fail("key: only esc is known");
-  bool active = Activate(w);
+  bool active = activate ? Activate(w) : GetForegroundWindow() == w;
   bool sent = Press(VK_ESCAPE, mods);
   Emit(Format("{\"key\":\"esc\",\"modifiers\":%u,\"activated\":%s,\"sent\":%s}",
               static_cast<unsigned>(mods.size()), active ? "true" : "false",
