@@ -169,7 +169,11 @@ inline Bytes PictureSkinContainer() {
   return out;
 }
 
-inline std::optional<Bytes> ReadFile(const std::string& path) {
+inline std::optional<Bytes> ReadFile(const std::string& unixPath) {
+  std::string path = unixPath;
+#ifdef _WIN32
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;  // the Unix file system as Wine shows it
+#endif
   std::ifstream f(path, std::ios::binary);
   if (!f) return std::nullopt;
   return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());

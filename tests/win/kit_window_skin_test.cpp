@@ -1,0 +1,332 @@
+// The window-skin control on a real start window: takeover, scene, composite, size
+// changes, tracking limits, messages and resources.
+#include "tests/win/kit_test_support.h"
+
+#include <shellapi.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace kit_test;
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+
+Bytes WindowExWith(std::initializer_list<std::pair<int, int32_t>> changes, uint32_t version = 65343) {
+  auto fields = ProgramWindowExFields();
+  for (auto [f, v] : changes) fields[size_t(f)].integer = v;
+  return EncodeWindowEx(fields, version);
+}
+
+RECT WindowRect(HWND w) {
+  RECT r{};
+  GetWindowRect(w, &r);
+  return r;
+}
+
+RECT RegionBox(HWND w) {
+  RECT box{-1, -1, -1, -1};
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  if (GetWindowRgn(w, rgn) != ERROR) GetRgnBox(rgn, &box);
+  DeleteObject(rgn);
+  return box;
+}
+
+// The system adds WS_CLIPSIBLINGS to every top-level window; the rest is the form's style
+// with the caption bits toggled off.
+uint32_t StyleWithoutClipSiblings(HWND w) { return uint32_t(GetWindowLongA(w, GWL_STYLE)) & ~uint32_t(WS_CLIPSIBLINGS); }
+
+TEST(KitWindowSkin, TakeoverMakesAFramelessLayeredWindow) {
+  StartWindow plain;
+  EXPECT_EQ(StyleWithoutClipSiblings(plain.hwnd()), 0x02CA0000u);
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  ASSERT_NE(k.skin(), nullptr);
+  EXPECT_EQ(StyleWithoutClipSiblings(k.hwnd()), 0x020A0000u);
+  EXPECT_EQ(uint32_t(GetWindowLongA(k.hwnd(), GWL_EXSTYLE)), uint32_t(WS_EX_LAYERED));
+  EXPECT_EQ(GetClassLongA(k.hwnd(), GCL_STYLE), DWORD(CS_DBLCLKS));
+
+  RECT wr = WindowRect(k.hwnd()), cr{};
+  GetClientRect(k.hwnd(), &cr);
+  EXPECT_EQ(cr.right, wr.right - wr.left);
+  EXPECT_EQ(cr.bottom, wr.bottom - wr.top);
+  EXPECT_EQ(cr.right, 377);
+  EXPECT_EQ(cr.bottom, 250);
+  EXPECT_EQ(k.skin()->width(), 377);
+  EXPECT_EQ(k.skin()->height(), 250);
+  RECT box = RegionBox(k.hwnd());
+  EXPECT_EQ(box.right - box.left, 377);
+  EXPECT_EQ(box.bottom - box.top, 250);
+
+  // Every point of the window is client area, the frame's corners and edges included.
+  for (POINT p : {POINT{0, 0}, POINT{376, 0}, POINT{0, 249}, POINT{376, 249}, POINT{188, 10}, POINT{188, 125}}) {
+    LPARAM at = MAKELPARAM(wr.left + p.x, wr.top + p.y);
+    EXPECT_EQ(SendMessageA(k.hwnd(), WM_NCHITTEST, 0, at), HTCLIENT) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(k.skin()->contentRect(), (uikit::Rect{2, 31, 375, 248}));
+}
+
+TEST(KitWindowSkin, HostWindowsAreHiddenChildrenWithTheirIdentity) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  struct Case {
+    rt::UnitObject* unit;
+    const char* cls;
+    int id;
+    uint32_t number;
+    RECT place;
+  };
+  const Case cases[] = {{k.skinUnit, "WindowEx", 100, kSkinUnitNumber, {0, 0, 48, 48}},
+                        {k.pictureUnit, "PictureEx", 110, kPictureUnitNumber, {144, 96, 208, 160}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cls);
+    ASSERT_NE(c.unit, nullptr);
+    HWND host = static_cast<HWND>(c.unit->systemWindow);
+    char cls[32] = {};
+    GetClassNameA(host, cls, sizeof cls);
+    EXPECT_STREQ(cls, c.cls);
+    EXPECT_EQ(GetParent(host), k.hwnd());
+    EXPECT_FALSE(IsWindowVisible(host));
+    EXPECT_EQ(uint32_t(GetWindowLongA(host, GWL_STYLE)), uint32_t(WS_CHILD | WS_CLIPSIBLINGS));
+    EXPECT_EQ(GetDlgCtrlID(host), c.id);
+    EXPECT_EQ(GetWindowTextLengthA(host), 0);
+    EXPECT_EQ(uintptr_t(GetPropA(host, "dwWinFormID")), kWindowNumber);
+    EXPECT_EQ(uintptr_t(GetPropA(host, "dwUnitID")), c.number);
+    RECT r = WindowRect(host), wr = WindowRect(k.hwnd());
+    EXPECT_EQ(r.left - wr.left, c.place.left);
+    EXPECT_EQ(r.top - wr.top, c.place.top);
+    EXPECT_EQ(r.right - wr.left, c.place.right);
+    EXPECT_EQ(r.bottom - wr.top, c.place.bottom);
+  }
+}
+
+TEST(KitWindowSkin, SceneHoldsOnlyThePictureThroughMovesAndResizes) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  ASSERT_NE(k.picture(), nullptr);
+  EXPECT_EQ(k.picture()->rect, (uikit::Rect{144, 96, 208, 160}));
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+  const int draws = k.picture()->drawCount();
+
+  // The created handler's resize to the screen, then the picture to the middle.
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  SetWindowPos(k.hwnd(), nullptr, 0, 0, sw, sh, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT wr = WindowRect(k.hwnd());
+  EXPECT_EQ(k.skin()->width(), wr.right - wr.left);
+  EXPECT_EQ(k.skin()->height(), wr.bottom - wr.top);
+  RECT box = RegionBox(k.hwnd());
+  EXPECT_EQ(box.left, 0);
+  EXPECT_EQ(box.top, 0);
+  EXPECT_EQ(box.right, wr.right - wr.left);
+  EXPECT_EQ(box.bottom, wr.bottom - wr.top);
+  EXPECT_EQ(k.skin()->contentRect(), (uikit::Rect{2, 31, wr.right - wr.left - 2, wr.bottom - wr.top - 2}));
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+
+  MoveWindow(k.hwnd(), 0, 0, wr.right - wr.left, wr.bottom - wr.top, TRUE);
+  const int cx = (sw - 64) / 2, cy = (sh - 64) / 2;
+  k.MovePicture(cx, cy);
+  EXPECT_EQ(k.picture()->rect, (uikit::Rect{cx, cy, cx + 64, cy + 64}));
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+  // A move changes where the pixels appear, not the pixels.
+  EXPECT_EQ(k.picture()->drawCount(), draws);
+
+  // A new size makes a new surface, drawn again.
+  MoveWindow(k.pictureHost(), cx, cy, 32, 48, TRUE);
+  EXPECT_EQ(k.picture()->surface()->width(), 32);
+  EXPECT_EQ(k.picture()->surface()->height(), 48);
+  EXPECT_GT(k.picture()->drawCount(), draws);
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+}
+
+TEST(KitWindowSkin, ChildIsCutAtTheContentRectangle) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  // Into the title band, then past the left, right and bottom insets.
+  for (POINT p : {POINT{150, 0}, POINT{-31, 100}, POINT{377 - 33, 100}, POINT{150, 250 - 33}}) {
+    SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
+    k.MovePicture(p.x, p.y);
+    EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+    // The crosshair's arms reach every edge of the control, so part of it is cut away.
+    const uikit::Surface* s = k.picture()->surface();
+    int hidden = 0;
+    for (int y = 0; y < 64; ++y)
+      for (int x = 0; x < 64; ++x) {
+        int wx = p.x + x, wy = p.y + y;
+        bool inside = wx >= 2 && wx < 375 && wy >= 31 && wy < 248;
+        if (!inside && Alpha(s->Pixel(x, y)) > 0) ++hidden;
+      }
+    EXPECT_GT(hidden, 0);
+  }
+}
+
+TEST(KitWindowSkin, MinimisedSizeChangesNothing) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  const uint32_t* bits = k.skin()->sceneBits();
+  const int before = StartWindow::SizeMessages();
+  SendMessageA(k.hwnd(), WM_SIZE, SIZE_MINIMIZED, MAKELPARAM(0, 0));
+  EXPECT_EQ(StartWindow::SizeMessages(), before + 1);  // the earlier procedure still sees it
+  EXPECT_EQ(k.skin()->sceneBits(), bits);
+  EXPECT_EQ(k.skin()->width(), 377);
+  EXPECT_EQ(k.skin()->height(), 250);
+  RECT box = RegionBox(k.hwnd());
+  EXPECT_EQ(box.right, 377);
+  EXPECT_EQ(box.bottom, 250);
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+}
+
+TEST(KitWindowSkin, TrackingLimitsHoldTheWindowToTheMaximiseArea) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  APPBARDATA bar{};
+  bar.cbSize = sizeof bar;
+  uikit::TrackingInputs in;
+  in.buttonFlags[0] = in.buttonFlags[1] = in.buttonFlags[2] = 0;
+  in.metrics = uikit::BuiltInWindowMetrics();
+  in.screenWidth = sw;
+  in.screenHeight = sh;
+  if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar))
+    in.taskBar = uikit::TaskBar{bar.uEdge, {bar.rc.left, bar.rc.top, bar.rc.right, bar.rc.bottom}};
+  const uikit::TrackingLimits want = uikit::ComputeTrackingLimits(in);
+  EXPECT_EQ(k.skin()->trackingLimits(), want);
+  // Whatever the task bar, the largest size never collapses the window.
+  EXPECT_GE(want.maxTrackSize.y, sh / 2);
+
+  MINMAXINFO info{};
+  SendMessageA(k.hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMaxTrackSize.x, want.maxTrackSize.x);
+  EXPECT_EQ(info.ptMaxTrackSize.y, want.maxTrackSize.y);
+  EXPECT_EQ(info.ptMinTrackSize.x, 0);
+  EXPECT_EQ(info.ptMinTrackSize.y, 30);
+  EXPECT_EQ(info.ptMaxSize.x, want.maxSize.x);
+  EXPECT_EQ(info.ptMaxPosition.y, want.maxPosition.y);
+
+  SetWindowPos(k.hwnd(), nullptr, 0, 0, sw + 500, sh + 500, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT wr = WindowRect(k.hwnd());
+  EXPECT_EQ(wr.right - wr.left, want.maxTrackSize.x);
+  EXPECT_EQ(wr.bottom - wr.top, want.maxTrackSize.y);
+  EXPECT_EQ(k.skin()->height(), want.maxTrackSize.y);
+}
+
+TEST(KitWindowSkin, WholeScreenMaximiseAreaAndOwnLimitsFromFields) {
+  const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+  KitWindow whole(WindowExWith({{13, 2}}), ProgramPictureData());
+  EXPECT_EQ(whole.skin()->trackingLimits().maxTrackSize, (uikit::Point{sw + 2, sh + 2}));
+
+  KitWindow own(WindowExWith({{20, 100}, {21, 60}, {22, 500}, {23, -400}}), ProgramPictureData());
+  SetWindowPos(own.hwnd(), nullptr, 0, 0, 2000, 2000, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT wr = WindowRect(own.hwnd());
+  EXPECT_EQ(wr.right - wr.left, 500);
+  EXPECT_EQ(wr.bottom - wr.top, 400);
+  SetWindowPos(own.hwnd(), nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  wr = WindowRect(own.hwnd());
+  EXPECT_EQ(wr.right - wr.left, 100);
+  EXPECT_EQ(wr.bottom - wr.top, 60);
+}
+
+TEST(KitWindowSkin, SkinLayerAtFullOpacityShowsTheBuiltInSkin) {
+  KitWindow k(WindowExWith({{19, 255}}), ProgramPictureData());
+  const uikit::WindowSkin* s = k.skin();
+  ASSERT_NE(s, nullptr);
+  auto close = [](uint32_t got, uint32_t want) {
+    for (int shift = 0; shift < 32; shift += 8) {
+      int a = int((got >> shift) & 0xFF), b = int((want >> shift) & 0xFF);
+      if (std::abs(a - b) > 1) return false;
+    }
+    return true;
+  };
+  // Body: 0x8CFFFFFF premultiplied; title band: 0x96808080 premultiplied.
+  EXPECT_PRED2(close, s->ScenePixel(60, 200), 0x8C8C8C8Cu);
+  EXPECT_PRED2(close, s->ScenePixel(60, 15), 0x964B4B4Bu);
+  // The picture shows over the skin only inside the content rectangle.
+  k.MovePicture(150, 0);
+  const uikit::Surface* pic = k.picture()->surface();
+  for (int y = 0; y < 64; ++y) {
+    const uint32_t src = pic->Pixel(32, y), got = s->ScenePixel(150 + 32, y);
+    if (y < 31) {
+      EXPECT_EQ(got, s->skinLayer()->Pixel(182, y)) << y;
+    } else if (Alpha(src) == 255) {
+      EXPECT_EQ(got, src) << y;
+    }
+  }
+}
+
+TEST(KitWindowSkin, EmptyOwnDataIsNotLayeredAndShowsAnOpaqueSkin) {
+  KitWindow k(Bytes{}, ProgramPictureData());
+  ASSERT_NE(k.skin(), nullptr);
+  EXPECT_FALSE(k.skin()->layered());
+  EXPECT_EQ(GetWindowLongA(k.hwnd(), GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+  EXPECT_EQ(k.skin()->data().Int(uikit::kWxSkinOpacity), 255);
+  EXPECT_GT(Alpha(k.skin()->ScenePixel(60, 200)), 0u);
+}
+
+TEST(KitWindowSkin, OlderOwnDataVersionReadsOnlyTheFirstFields) {
+  auto fields = ProgramWindowExFields();
+  KitWindow k(EncodeWindowEx(fields, 65336, 0, 19), ProgramPictureData());
+  ASSERT_NE(k.skin(), nullptr);
+  const uikit::WindowExData& d = k.skin()->data();
+  EXPECT_EQ(d.fieldsRead, 20);
+  for (int f = 20; f <= 23; ++f) EXPECT_EQ(d.Int(f), -1);
+  EXPECT_TRUE(d.Bytes(uikit::kWxLogo).empty());
+  for (int f = 26; f <= 34; ++f) EXPECT_EQ(d.Int(f), 0);
+  EXPECT_TRUE(k.skin()->layered());
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+}
+
+TEST(KitWindowSkin, SecondWindowSkinControlTakesNothingOver) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  uikit::WindowSkin* first = k.skin();
+  rt::UnitObject* second = CreateUnit(&uikit::WindowExInterface, k.hwnd(), ProgramWindowExData(), 120,
+                                      RECT{0, 0, 48, 48}, 0x16013DC3);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(k.skin(), first);
+  EXPECT_EQ(StyleWithoutClipSiblings(k.hwnd()), 0x020A0000u);  // not toggled back
+  auto read = reinterpret_cast<rt::ReadPropertyRoutine>(uikit::WindowExInterface(rt::kOpReadProperty));
+  rt::PackedValue v{};
+  read(second, 8 + uikit::kWxSubComponent, &v);
+  EXPECT_EQ(v.integer, 1);
+  read(k.skinUnit, 8 + uikit::kWxSubComponent, &v);
+  EXPECT_EQ(v.integer, 0);
+}
+
+TEST(KitWindowSkin, MouseOnThePictureRaisesItsEvents) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  RaisedEvents().clear();
+  // A point on the crosshair's left arm, and one outside the control.
+  SendMessageA(k.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(144 + 5, 96 + 32));
+  SendMessageA(k.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(144 + 5, 96 + 32));
+  ASSERT_GE(RaisedEvents().size(), 2u);
+  for (const RaisedEvent& e : RaisedEvents()) {
+    EXPECT_EQ(e.window, kWindowNumber);
+    EXPECT_EQ(e.unit, kPictureUnitNumber);
+  }
+  RaisedEvents().clear();
+  SendMessageA(k.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 200));
+  for (const RaisedEvent& e : RaisedEvents()) EXPECT_EQ(e.index, 12) << "only the leave of the control";
+}
+
+TEST(KitWindowSkin, DestroyGivesTheWindowItsProcedureBackAndFreesEverything) {
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const size_t cacheBefore = uikit::ImageCacheSize();
+  {
+    KitWindow k(ProgramWindowExData(), ProgramPictureData());
+    const LONG subclassed = GetWindowLongA(k.hwnd(), GWL_WNDPROC);
+    EXPECT_NE(k.skin(), nullptr);
+    EXPECT_NE(subclassed, 0);
+  }
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+  EXPECT_EQ(uikit::ImageCacheSize(), cacheBefore);
+}
+
+TEST(KitWindowSkin, ThousandMovesAndResizesLeakNothing) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  // One round first, so that lazily made objects exist before counting.
+  MoveWindow(k.hwnd(), 0, 0, 400, 300, TRUE);
+  k.MovePicture(10, 40);
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const size_t cacheBefore = uikit::ImageCacheSize();
+  for (int i = 0; i < 1000; ++i) {
+    k.MovePicture(10 + i % 200, 40 + i % 100);
+    SetWindowPos(k.hwnd(), nullptr, 0, 0, 300 + i % 150, 250 + i % 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+  EXPECT_EQ(uikit::ImageCacheSize(), cacheBefore);
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+}
+
+}  // namespace
