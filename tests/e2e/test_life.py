@@ -1,6 +1,6 @@
 """Start-up and life of the program: the start message comes first, while the start
 window exists hidden; once it is closed the window shows; each way of closing the
-window ends the program with exit code 0."""
+window ends the program with exit code 0, and Esc with Ctrl or Shift held does not close it."""
 
 import os
 import sys
@@ -77,11 +77,25 @@ def close_by_esc_as_shown(s, run):
     check(answer["activated"], "the shown window is the foreground window before any click")
 
 
+def close_by_menu_after_esc_with_modifiers(s, run):
+    """Esc with Ctrl or Shift held is no close request. Alt+Space then opens the system
+    menu; keys are taken in order, so once the menu shows the Escs before it have been
+    handled. Its Close item (mnemonic C) ends the program."""
+    for modifier in ("ctrl", "shift"):
+        s.driver("key", run.pid, "esc", modifier, "as-is")
+    s.driver("key", run.pid, "space", "alt", "as-is")
+    s.driver("wait-class", run.pid, "#32768", 10000)
+    start = h.start_window(s.windows(run.pid))
+    check(run.running() and start is not None and start["visible"], "Esc with Ctrl or Shift held leaves the window open")
+    s.driver("key", run.pid, "c", "as-is")
+
+
 CLOSINGS = [
     ("Esc after a click on the crosshair", close_by_esc_after_click),
     ("Esc as soon as the window shows", close_by_esc_as_shown),
     ("Alt+F4", close_by_driver("altf4")),
     ("Close of the system menu", close_by_driver("sysmenu")),
+    ("Close chosen in the system menu, after Esc with Ctrl and with Shift", close_by_menu_after_esc_with_modifiers),
 ]
 
 

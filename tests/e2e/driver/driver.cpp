@@ -7,9 +7,10 @@
 //   wait-box <pid> <timeout>        wait for a message box (#32770) of the process
 //   press-box <pid> ok|enter|esc|close
 //   wait-window <pid> <timeout>     wait for a visible top-level window (not a box)
+//   wait-class <pid> <class> <timeout>  wait for a visible top-level window of that class
 //   wait-gone <pid> <class> <timeout>  wait until no visible window of that class is left
 //   windows <pid>                   every window of the process, and the foreground window
-//   key <pid> esc [ctrl] [shift] [alt] [as-is]   activate the window (unless as-is), then
+//   key <pid> esc|space|f4|<letter> [ctrl] [shift] [alt] [as-is]   activate the window (unless as-is), then
 //                                   SendInput the keys
 //   post-key <pid> esc              post WM_KEYDOWN/WM_KEYUP VK_ESCAPE to the window
 //   activate <pid>                  foreground to the task bar and back to the window
@@ -24,6 +25,7 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -407,10 +409,14 @@ int KeyCommand(DWORD pid, int argc, char** argv) {
     else if (m == "alt") mods.push_back(VK_MENU);
     else return Fail("key: unknown modifier " + m);
   }
-  if (std::string(argv[0]) != "esc") return Fail("key: only esc is known");
+  std::string name = argv[0];
+  WORD vk = name == "esc" ? VK_ESCAPE : name == "space" ? VK_SPACE : name == "f4" ? VK_F4 : 0;
+  if (name.size() == 1 && isalnum(static_cast<unsigned char>(name[0])))
+    vk = static_cast<WORD>(toupper(static_cast<unsigned char>(name[0])));  // letters and digits are their own key codes
+  if (!vk) return Fail("key: unknown key " + name);
   bool active = activate ? Activate(w) : GetForegroundWindow() == w;
-  bool sent = Press(VK_ESCAPE, mods);
-  Emit(Format("{\"key\":\"esc\",\"modifiers\":%u,\"activated\":%s,\"sent\":%s}",
+  bool sent = Press(vk, mods);
+  Emit("{\"key\":" + Quote(name) + Format(",\"modifiers\":%u,\"activated\":%s,\"sent\":%s}",
               static_cast<unsigned>(mods.size()), active ? "true" : "false",
               sent ? "true" : "false"));
   return sent ? 0 : 1;
@@ -546,6 +552,18 @@ int main(int argc, char** argv) {
   }
   if (cmd == "windows") return Windows(pid);
   if (cmd == "key" && argc > 3) return KeyCommand(pid, argc - 3, argv + 3);
+  if (cmd == "wait-class" && argc > 4) {
+    // A visible top-level window of that class, such as a menu (#32768).
+    std::string cls = argv[3];
+    HWND found = Poll(strtoul(argv[4], nullptr, 0), [&]() -> HWND {
+      for (HWND h : TopWindows(pid))
+        if (IsWindowVisible(h) && ClassName(h) == cls) return h;
+      return nullptr;
+    });
+    if (!found) return Fail("no visible window of class " + cls);
+    Emit("{\"window\":" + Describe(found, true) + "}");
+    return 0;
+  }
   if (cmd == "post-key") {
     HWND w = FindMain(pid);
     if (!w) return Fail("no visible window");
