@@ -4,7 +4,10 @@
 #include <windows.h>
 #include <objidl.h>
 #include <gdiplus.h>
+#if __has_include(<gtest/gtest.h>)
 #include <gtest/gtest.h>
+#define KIT_TEST_HAS_GTEST 1
+#endif
 
 #include <atomic>
 #include <cstdint>
@@ -39,6 +42,7 @@ inline int32_t RecordingNotify(int32_t code, intptr_t arg1, intptr_t) {
   return 0;
 }
 
+#ifdef KIT_TEST_HAS_GTEST
 // GDI+ and the kit started once for the test program, as the run time does at start.
 class KitEnvironment : public ::testing::Environment {
  public:
@@ -52,6 +56,7 @@ class KitEnvironment : public ::testing::Environment {
  private:
   ULONG_PTR token_ = 0;
 };
+#endif
 
 inline Bytes Asset(const char* name) {
   return ReadFile(std::string(CROSSHAIR_SOURCE_DIR) + "/assets/generated/" + name).value_or(Bytes{});
@@ -180,6 +185,7 @@ struct KitWindow {
 
 inline uint32_t Alpha(uint32_t px) { return px >> 24; }
 
+#ifdef KIT_TEST_HAS_GTEST
 // Every scene pixel outside the picture's visible rectangle is 0; inside it equals the
 // picture's premultiplied pixel, blended with the element's opacity.
 inline ::testing::AssertionResult SceneShowsOnlyThePicture(const KitWindow& k) {
@@ -207,5 +213,6 @@ inline ::testing::AssertionResult SceneShowsOnlyThePicture(const KitWindow& k) {
   if (wrong) return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first;
   return ::testing::AssertionSuccess();
 }
+#endif
 
 }  // namespace kit_test
