@@ -299,7 +299,10 @@ def copy_prefix(template, target):
     for name in os.listdir(template):
         src, dst = os.path.join(template, name), os.path.join(target, name)
         if name == "drive_c":
-            subprocess.run(["cp", "-al", src, dst], check=True)
+            # Hard links need the same file system; a plain copy does anywhere.
+            if subprocess.run(["cp", "-al", src, dst], stderr=subprocess.DEVNULL).returncode != 0:
+                shutil.rmtree(dst, ignore_errors=True)
+                subprocess.run(["cp", "-a", src, dst], check=True)
         elif name.endswith(".reg") or name == ".update-timestamp":
             shutil.copy2(src, dst)
         elif name == "dosdevices":
