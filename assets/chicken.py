@@ -66,6 +66,7 @@ def covered(x, y) -> bool:
             or _in_ellipse(x, y, WATTLE):
         return not beside_head
     if _in_ellipse(x, y, BODY) or _in_polygon(x, y, TAIL):
+        # The neck line sets the head off the body; the wing is an outline.
         return not beside_head and not _on_wing_line(x, y)
     if any(_near_segment(x, y, a, b, 0.9) for a, b in LEGS):
         return True
