@@ -268,6 +268,63 @@ TEST(KitWindowSkin, OlderOwnDataVersionReadsOnlyTheFirstFields) {
   EXPECT_TRUE(SceneShowsOnlyThePicture(k));
 }
 
+TEST(KitWindowSkin, HiddenSkinWaitsForTheFirstShow) {
+  // Skin layer not visible: no region and no composite until the run time's message.
+  KitWindow k(WindowExWith({{18, 0}}), ProgramPictureData(), /*loaded=*/false);
+  ASSERT_NE(k.skin(), nullptr);
+  EXPECT_FALSE(k.skin()->skinShown());
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  const uikit::Surface* pic = k.picture()->surface();
+  uint32_t opaque = 0;
+  POINT at{};
+  for (int y = 0; y < 64 && !opaque; ++y)
+    for (int x = 0; x < 64 && !opaque; ++x)
+      if (Alpha(pic->Pixel(x, y)) == 255) opaque = pic->Pixel(x, y), at = POINT{x, y};
+  ASSERT_NE(opaque, 0u);
+  EXPECT_EQ(k.skin()->ScenePixel(144 + at.x, 96 + at.y), 0u);
+
+  SendMessageA(k.hwnd(), uikit::kMsgUnitsLoaded, 0, 0);
+  EXPECT_TRUE(k.skin()->skinShown());
+  EXPECT_EQ(GetWindowRgn(k.hwnd(), rgn), SIMPLEREGION);
+  EXPECT_EQ(k.skin()->ScenePixel(144 + at.x, 96 + at.y), opaque);
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+  DeleteObject(rgn);
+}
+
+TEST(KitWindowSkin, FrameSkinMetricsShapeTheRegionAndContent) {
+  // A frame skin of our own: the built-in one with corner radius 20 and wider insets.
+  std::vector<uint8_t> skin = uikit::BuiltInWindowSkinContainer();
+  auto setMetric = [&](int n, int32_t v) {
+    const size_t at = skin.size() - size_t(19 - n + 1) * 4;
+    for (int i = 0; i < 4; ++i) skin[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
+  };
+  setMetric(19, 20);
+  setMetric(15, 6);
+  setMetric(17, 7);
+  setMetric(18, 8);
+  auto fields = ProgramWindowExFields();
+  fields[uikit::kWxFrameSkin].bytes = skin;
+  KitWindow k(EncodeWindowEx(fields, 65343), ProgramPictureData());
+  ASSERT_NE(k.skin(), nullptr);
+  EXPECT_EQ(k.skin()->contentRect(), (uikit::Rect{6, 31, 377 - 7, 250 - 8}));
+  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(k.hwnd(), rgn), COMPLEXREGION);
+  EXPECT_FALSE(PtInRegion(rgn, 0, 0));
+  EXPECT_FALSE(PtInRegion(rgn, 376, 249));
+  EXPECT_TRUE(PtInRegion(rgn, 188, 0));
+  EXPECT_TRUE(PtInRegion(rgn, 188, 125));
+  DeleteObject(rgn);
+  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+
+  // Other border types use the fixed metrics whatever the frame skin says.
+  fields[uikit::kWxBorderType].integer = 1;
+  KitWindow fixed(EncodeWindowEx(fields, 65343), ProgramPictureData());
+  EXPECT_EQ(fixed.skin()->contentRect(), (uikit::Rect{2, 31, 375, 248}));
+  rgn = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(GetWindowRgn(fixed.hwnd(), rgn), SIMPLEREGION);
+  DeleteObject(rgn);
+}
+
 TEST(KitWindowSkin, SecondWindowSkinControlTakesNothingOver) {
   KitWindow k(ProgramWindowExData(), ProgramPictureData());
   uikit::WindowSkin* first = k.skin();
