@@ -443,7 +443,8 @@ LRESULT CALLBACK PictureControl::HostProcedure(HWND host, UINT message, WPARAM w
       RemovePropA(host, "dwWinFormID");
       RemovePropA(host, "dwUnitID");
       RemovePropA(host, "归属子夹");
-      delete p;
+      // Until creation has finished, Create owns the control (and frees it if it fails).
+      if (p && p->ready_) delete p;
       return DefWindowProcA(host, message, wParam, lParam);
     default:
       return DefWindowProcA(host, message, wParam, lParam);

@@ -45,7 +45,8 @@ LRESULT CALLBACK WindowExHostProcedure(HWND host, UINT message, WPARAM wParam, L
     SetWindowLongPtrA(host, GWLP_USERDATA, 0);
     RemovePropA(host, "dwWinFormID");
     RemovePropA(host, "dwUnitID");
-    if (unit) {
+    // Until creation has finished (the unit has its system window), the creator owns it.
+    if (unit && unit->unit.systemWindow) {
       delete unit;
       KitObjectDestroyed();
     }
