@@ -59,7 +59,7 @@ def body(args):
         check(tray["tray"]["rect"][1] <= t and b <= tray["tray"]["rect"][3], "the button lies in the task bar")
         shot = h.settled_screenshot(s, lambda img: True, png="desktop.png")
         colours = {shot.pixel(x, y) for x in range(l, r) for y in range(t, b)}
-        check(len(colours) > 1, "the button is drawn on the screen")
+        check(len(colours) > 2, "the button is drawn on the screen (frame, face and more)")
 
         ended = s.driver("close", pid, "sysmenu", 30000)
         check(ended.get("exit") == 0, "Close of the system menu ends the program with exit code 0 (%r)" % ended)
