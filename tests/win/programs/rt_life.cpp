@@ -76,7 +76,7 @@ int32_t Start() {
     HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
     const HICON icons[2] = {reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0)),
                             reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0))};
-    HWND owner = FindWindowA(rt::kOwnerWindowClass, nullptr);
+    HWND owner = rt::State().ownerWindow;  // this process's; other programs may have theirs
     const auto valid = [](HICON icon) {
       ICONINFO info{};
       if (!icon || !GetIconInfo(icon, &info)) return 0;
