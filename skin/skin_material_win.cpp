@@ -74,7 +74,8 @@ std::vector<uint8_t> ReadSkinFile(Bytes nameBytes) {
   HANDLE h = CreateFileW((dir + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   gp::File file(h == INVALID_HANDLE_VALUE ? nullptr : h);
-  if (!file) return {};
+  // Only a plain file: a device name such as CON or COM1 opens too.
+  if (!file || GetFileType(h) != FILE_TYPE_DISK) return {};
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(h, &size) || size.QuadPart <= 0 || size.QuadPart > LONGLONG(kMaxSkinFileSize)) {
     return {};
@@ -294,8 +295,7 @@ SkinMaterial SkinMaterial::Copy() const {
     s.height = states_[i].height;
   }
   copy.integers_ = integers_;
-  copy.disabled_ = disabled_;
-  return copy;
+  return copy;  // a new material: not disabled
 }
 
 void SkinMaterial::SetDisabled(int32_t flag) { disabled_ = flag != 0; }

@@ -41,8 +41,8 @@ class SkinMaterial {
   void Clear();
   // Frees the material's own storage (images are Clear's work).
   void Release();
-  // Same states and integers; images are shared through the cache's use counts,
-  // cached renderings are made afresh by each copy.
+  // A new material with the same states and integers; images are shared through
+  // the cache's use counts, cached renderings are made afresh by each copy.
   SkinMaterial Copy() const;
 
   // Draws state b + 4c (the last of its group while disabled) into (x, y, width, height).

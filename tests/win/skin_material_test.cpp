@@ -206,8 +206,12 @@ uint32_t Card(int x, int y) {
 
 class SkinMaterialTest : public ::testing::Test {
  protected:
-  void SetUp() override { StartGdiplus(); }
-  void TearDown() override { EXPECT_EQ(ImageCacheSize(), 0u) << "an image outlived its materials"; }
+  void SetUp() override {
+    StartGdiplus();
+    cached_ = ImageCacheSize();
+  }
+  void TearDown() override { EXPECT_EQ(ImageCacheSize(), cached_) << "an image outlived its materials"; }
+  size_t cached_ = 0;  // images that other tests of this process still hold
 };
 
 // ------------------------------------------------------------------- tests
@@ -269,6 +273,76 @@ TEST_F(SkinMaterialTest, NothingIsDrawnOutsideTheStatesOrAtNoSize) {
     EXPECT_TRUE(s.Empty()) << c.b << " " << c.c << " " << c.w << "x" << c.h;
   }
   m.DrawState(nullptr, 1, 0, 0, 0, 64, 64);  // no graphics: nothing, and no crash
+}
+
+// The expected figure drawn straight with GDI+: arcs given as literal rectangles
+// (top-left, top-right, bottom-right, bottom-left corners), joined and closed.
+struct Figure {
+  uint32_t colour;
+  bool fill;
+  IntRect arcs[4];
+};
+void DrawReference(Surface& s, const std::vector<Figure>& figures) {
+  static constexpr Gdiplus::REAL kStart[4] = {180, 270, 0, 90};
+  for (const Figure& f : figures) {
+    Gdiplus::GpPath* path = nullptr;
+    flat::GdipCreatePath(Gdiplus::FillModeWinding, &path);
+    for (int i = 0; i < 4; ++i) {
+      flat::GdipAddPathArcI(path, f.arcs[i].x, f.arcs[i].y, f.arcs[i].width, f.arcs[i].height, kStart[i], 90);
+    }
+    flat::GdipClosePathFigure(path);
+    if (f.fill) {
+      Gdiplus::GpSolidFill* brush = nullptr;
+      flat::GdipCreateSolidFill(f.colour, &brush);
+      flat::GdipFillPath(s.g(), brush, path);
+      flat::GdipDeleteBrush(brush);
+    } else {
+      Gdiplus::GpPen* pen = nullptr;
+      flat::GdipCreatePen1(f.colour, 1.0f, Gdiplus::UnitPixel, &pen);
+      flat::GdipDrawPath(s.g(), pen, path);
+      flat::GdipDeletePen(pen);
+    }
+    flat::GdipDeletePath(path);
+  }
+}
+
+TEST_F(SkinMaterialTest, RoundedFiguresMatchTheirArcs) {
+  // The picture control's disabled look at 64 x 64.
+  const std::vector<Figure> grey = {
+      {0xB4C0C0C0, true, {{0, 0, 6, 6}, {57, 0, 6, 6}, {57, 57, 6, 6}, {0, 57, 6, 6}}},
+      {0xB4808080, false, {{0, 0, 6, 6}, {57, 0, 6, 6}, {57, 57, 6, 6}, {0, 57, 6, 6}}},
+      {0x96ECECEC, false, {{1, 1, 4, 4}, {58, 1, 4, 4}, {58, 58, 4, 4}, {1, 58, 4, 4}}},
+  };
+  // Kind 5 with three lines: radii 5, 4 and 3 on rings 0, 1 and 2, one centre.
+  Metrics five;
+  five.kind = 5;
+  five.fillMode = 1;
+  five.colourA = 0xFFFFFF00;
+  five.fillInset = 1;
+  five.line1 = 0xFFFF0000;
+  five.line2 = 0xFF00FF00;
+  five.line3 = 0xFF0000FF;
+  const std::vector<Figure> fiveRings = {
+      {0xFFFFFF00, true, {{1, 1, 8, 8}, {54, 1, 8, 8}, {54, 54, 8, 8}, {1, 54, 8, 8}}},
+      {0xFFFF0000, false, {{0, 0, 10, 10}, {53, 0, 10, 10}, {53, 53, 10, 10}, {0, 53, 10, 10}}},
+      {0xFF00FF00, false, {{1, 1, 8, 8}, {54, 1, 8, 8}, {54, 54, 8, 8}, {1, 54, 8, 8}}},
+      {0xFF0000FF, false, {{2, 2, 6, 6}, {55, 2, 6, 6}, {55, 55, 6, 6}, {2, 55, 6, 6}}},
+  };
+  struct Case { const char* name; ByteVec skin; bool disabled; std::vector<Figure> figures; } cases[] = {
+      {"picture skin", ReadAsset("picture_skin.bin"), true, grey},
+      {"kind 5", Skin({Entry({}, five)}), false, fiveRings},
+  };
+  for (const Case& c : cases) {
+    for (auto mode : {Gdiplus::SmoothingModeHighQuality, Gdiplus::SmoothingModeNone}) {
+      SkinMaterial m;
+      m.Load(c.skin);
+      m.SetDisabled(c.disabled);
+      Surface got(64, 64, mode), want(64, 64, mode);
+      m.DrawState(got.g(), 1, 0, 0, 0, 64, 64);
+      DrawReference(want, c.figures);
+      EXPECT_EQ(got.pixels(), want.pixels()) << c.name << ", smoothing mode " << int(mode);
+    }
+  }
 }
 
 // Three rings in three opaque colours, no fill.
@@ -473,12 +547,12 @@ TEST_F(SkinMaterialTest, HashReferencesShareOneDecodedImage) {
 
   SkinMaterial owner;
   owner.Load(Skin({Entry(png, image), Entry(keyBytes, reference)}));
-  EXPECT_EQ(ImageCacheSize(), 1u);
+  EXPECT_EQ(ImageCacheSize(), cached_ + 1);
   EXPECT_EQ(ImageCacheUseCount(key), 2);
   EXPECT_TRUE(owner.StateHasImage(2));
   SkinMaterial second;
   second.Load(Skin({Entry(png, image)}));  // same bytes: found by hash
-  EXPECT_EQ(ImageCacheSize(), 1u);
+  EXPECT_EQ(ImageCacheSize(), cached_ + 1);
   EXPECT_EQ(ImageCacheUseCount(key), 3);
   {
     SkinMaterial copy = owner.Copy();
@@ -491,12 +565,13 @@ TEST_F(SkinMaterialTest, HashReferencesShareOneDecodedImage) {
   }
   EXPECT_EQ(ImageCacheUseCount(key), 1);
   second.Clear();
-  EXPECT_EQ(ImageCacheSize(), 0u);
+  EXPECT_EQ(ImageCacheSize(), cached_);
+  EXPECT_EQ(ImageCacheUseCount(key), 0);
   // Undecodable bytes: no image, and nothing left in the cache.
   SkinMaterial junk;
   junk.Load(Skin({Entry({1, 2, 3, 4, 5, 6, 7, 8}, image)}));
   EXPECT_FALSE(junk.StateHasImage(1));
-  EXPECT_EQ(ImageCacheSize(), 0u);
+  EXPECT_EQ(ImageCacheSize(), cached_);
 }
 
 TEST_F(SkinMaterialTest, CaptionButtons) {
@@ -518,7 +593,7 @@ TEST_F(SkinMaterialTest, CaptionButtons) {
   }
   EXPECT_EQ(buttons[0].StateImageSize(5, 0), 0);  // an empty state
   // One decoded image per distinct picture: 3 + 6 + 3.
-  EXPECT_EQ(ImageCacheSize(), 12u);
+  EXPECT_EQ(ImageCacheSize(), cached_ + 12);
   // Disabled, state 1 draws state 4, the same picture.
   Surface normal(30, 30), disabled(30, 30);
   buttons[2].DrawState(normal.g(), 1, 0, 0, 0, 30, 30);
@@ -542,6 +617,26 @@ TEST_F(SkinMaterialTest, LoadReplacesTheWholeContent) {
   m.Load(Skin({{}}, {}));
   EXPECT_EQ(m.StateCount(), 1);
   EXPECT_EQ(m.IntegerAt(1), 0);
+}
+
+TEST_F(SkinMaterialTest, CopyIsANewMaterialWithTheSameStates) {
+  SkinMaterial m;
+  m.Load(ReadAsset("picture_skin.bin"));
+  m.SetDisabled(1);
+  SkinMaterial copy = m.Copy();
+  EXPECT_FALSE(copy.Disabled());
+  EXPECT_EQ(copy.StateCount(), 4);
+  EXPECT_EQ(copy.StateInsets(4), (Insets{3, 3, 3, 3}));
+  Surface a(64, 64), b(64, 64);
+  m.DrawState(a.g(), 1, 0, 0, 0, 64, 64);
+  copy.SetDisabled(1);
+  copy.DrawState(b.g(), 1, 0, 0, 0, 64, 64);
+  EXPECT_FALSE(a.Empty());
+  EXPECT_EQ(a.pixels(), b.pixels());
+  // A moved-from material is empty and harmless.
+  SkinMaterial moved = std::move(copy);
+  EXPECT_EQ(copy.StateCount(), 0);
+  EXPECT_EQ(moved.StateCount(), 4);
 }
 
 // Kind -2 names a file beside the program; names that leave its folder are refused.
@@ -575,6 +670,8 @@ TEST_F(SkinMaterialTest, FileStatesStayInTheProgramsFolder) {
       {". ./" + lastDir + "/" + name, false},
       {"no_such_file.png", false},
       {name + ":stream", false},
+      {"CON", false},                        // a device, not a file
+      {"NUL", false},
   };
   for (const Case& c : cases) {
     Metrics file;
@@ -592,6 +689,7 @@ TEST_F(SkinMaterialTest, LoadingAndClearingGivesEverythingBack) {
   const ByteVec png = MakePng(12, 12, Card);
   const ByteVec font = ReadAsset("title_font.bin");
   SetFontFailureReporter([](const wchar_t*) {});  // no box, whatever fonts the system has
+  const size_t fontsBefore = SharedFontCount();
   const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   for (int round = 0; round < 30; ++round) {
     SkinMaterial pictureSkin, plain;
@@ -614,12 +712,12 @@ TEST_F(SkinMaterialTest, LoadingAndClearingGivesEverythingBack) {
     LoadedFont f1 = LoadFont(font, 0);
     LoadedFont f2 = LoadFont(font, 0x00FFFFFF);
     EXPECT_EQ(f1.font(), f2.font());
-    EXPECT_LE(SharedFontCount(), 1u);
+    EXPECT_LE(SharedFontCount(), fontsBefore + 1);
     buttons[0].Clear();
     plain.Load({});
   }
-  EXPECT_EQ(ImageCacheSize(), 0u);
-  EXPECT_EQ(SharedFontCount(), 0u);
+  EXPECT_EQ(ImageCacheSize(), cached_);
+  EXPECT_EQ(SharedFontCount(), fontsBefore);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
   SetFontFailureReporter(nullptr);
 }
@@ -630,13 +728,15 @@ class FontTest : public ::testing::Test {
  protected:
   void SetUp() override {
     StartGdiplus();
+    fonts_ = SharedFontCount();
     failures_ = 0;
     SetFontFailureReporter([](const wchar_t*) { ++failures_; });
   }
   void TearDown() override {
     SetFontFailureReporter(nullptr);
-    EXPECT_EQ(SharedFontCount(), 0u);
+    EXPECT_EQ(SharedFontCount(), fonts_);
   }
+  size_t fonts_ = 0;  // fonts that other tests of this process still hold
   static inline int failures_ = 0;
 };
 
@@ -735,10 +835,10 @@ TEST_F(FontTest, SharingBrushesAndFallbacks) {
 
   LoadedFont b = LoadFont(bold20, 0);
   EXPECT_EQ(b.font(), a.font()) << "same family, size and style: one shared font";
-  EXPECT_EQ(SharedFontCount(), 1u);
+  EXPECT_EQ(SharedFontCount(), fonts_ + 1);
   LoadedFont c = LoadFont(FontBytes(face, {20, 0, 10, 7, 0, 0x0000FF00, 64}), 0);
   EXPECT_NE(c.font(), a.font());
-  EXPECT_EQ(SharedFontCount(), 2u);
+  EXPECT_EQ(SharedFontCount(), fonts_ + 2);
   ASSERT_NE(c.effectBrush(), nullptr);  // effect mode 7
   EXPECT_EQ(SolidColour(c.effectBrush()), 0x4000FF00u);
   EXPECT_EQ(SolidColour(c.textBrush()), 0x0A000000u);
@@ -749,10 +849,10 @@ TEST_F(FontTest, SharingBrushesAndFallbacks) {
   EXPECT_EQ(b.font(), nullptr);
   EXPECT_EQ(moved.font(), a.font());
   a = LoadedFont();
-  EXPECT_EQ(SharedFontCount(), 2u);
+  EXPECT_EQ(SharedFontCount(), fonts_ + 2);
   moved = LoadedFont();
   c = LoadedFont();
-  EXPECT_EQ(SharedFontCount(), 0u);
+  EXPECT_EQ(SharedFontCount(), fonts_);
 
   // An unknown face, the built-in fonts and a GBK face ("宋体") all go through
   // the fallbacks: a font when one exists, else one report each.
