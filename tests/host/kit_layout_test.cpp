@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "skin/layout.h"
+#include "skin/skin_container.h"
 
 namespace {
 
@@ -40,6 +41,20 @@ TEST(KitLayout, BuiltInSkinContainerCarriesTheMetrics) {
     int32_t v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
     EXPECT_EQ(v, m[n]) << "metric " << n;
   }
+}
+
+TEST(KitLayout, BuiltInSkinContainerReadsAsOneFrameState) {
+  std::vector<uint8_t> bytes = BuiltInWindowSkinContainer();
+  SkinContainer c = ParseSkinContainer(bytes);
+  EXPECT_EQ(c.result, 1);
+  ASSERT_EQ(c.states.size(), 1u);
+  EXPECT_EQ(c.states[0].kind, 2);  // a square colour figure: lines only
+  EXPECT_EQ(c.states[0].fillMode, 5);
+  EXPECT_NE(c.states[0].line1, 0u);
+  ASSERT_EQ(c.integers.size(), 19u);
+  SkinMetrics m = BuiltInWindowMetrics();
+  for (int n = 1; n <= 19; ++n) EXPECT_EQ(c.integers[size_t(n - 1)], m[n]) << "metric " << n;
+  EXPECT_EQ(MetricsFromIntegers(c.integers).m, m.m);
 }
 
 TEST(KitLayout, TitleBarHeightRule) {

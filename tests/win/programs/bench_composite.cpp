@@ -70,8 +70,20 @@ int main(int argc, char** argv) {
       QueryPerformanceCounter(&b);
       const double fill = Seconds(a, b, f) / rounds;
 
+      // The same composite with the push reduced to a repaint request of a hidden,
+      // not layered window: what composing the scene costs alone.
+      auto plainFields = fields;
+      plainFields[uikit::kWxLayered].integer = 0;
+      KitWindow plain(EncodeWindowEx(plainFields, 65343), ProgramPictureData());
+      SetWindowPos(plain.hwnd(), nullptr, 0, 0, 1920, 1080, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+      QueryPerformanceCounter(&a);
+      for (int i = 0; i < rounds; ++i) plain.skin()->FullComposite();
+      QueryPerformanceCounter(&b);
+      const double composeOnly = Seconds(a, b, f) / rounds;
+
       std::printf("scene 1920x1080, %zu bytes, %d rounds\n", bytes, rounds);
       std::printf("full composite + push: %.3f ms\n", composite * 1e3);
+      std::printf("full composite without the layered push: %.3f ms\n", composeOnly * 1e3);
       std::printf("memset of the same bytes: %.3f ms\n", fill * 1e3);
       std::printf("ratio: %.1f\n", fill > 0 ? composite / fill : 0.0);
     }
