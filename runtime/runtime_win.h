@@ -83,6 +83,9 @@ bool PreTranslateMessage(const MSG& msg);
 bool WindowClosesOnEscape(HWND hwnd);
 int32_t WindowStartPosition(HWND hwnd);
 void ReleaseWindowUnit(HWND hwnd);  // at the window's final message
+// Fills the client area with the window's background colour; false when the window is
+// not of the window type.
+bool EraseWindowBackground(HWND hwnd, HDC dc);
 // The shared default icons (loaded on first call; null when the program has none).
 HICON DefaultIcon(bool large);
 void ReleaseDefaultIcons();

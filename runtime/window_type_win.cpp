@@ -177,6 +177,25 @@ int32_t WindowStartPosition(HWND hwnd) {
   return unit ? unit->values[kStartPosition] : 0;
 }
 
+bool EraseWindowBackground(HWND hwnd, HDC dc) {
+  const WindowUnit* unit = UnitOf(hwnd);
+  if (!unit || !dc) return false;
+  RECT client;
+  GetClientRect(hwnd, &client);
+  const auto colour = static_cast<uint32_t>(unit->values[kBackColour]);
+  // The top byte set means "the system's button-face colour"; otherwise the low three
+  // bytes are the colour (red in the lowest), as a COLORREF.
+  if (colour == 0xFF000000u) {
+    FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  } else {
+    HBRUSH brush = CreateSolidBrush(colour & 0x00FFFFFFu);
+    if (!brush) return false;
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+  }
+  return true;
+}
+
 void ReleaseWindowUnit(HWND hwnd) {
   delete static_cast<WindowUnit*>(RemovePropA(hwnd, kUnitProperty));
 }

@@ -501,6 +501,9 @@ LRESULT CALLBACK RuntimeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_DESTROY:
       raise(kEventDestroyed);
       break;
+    case WM_ERASEBKGND:
+      if (EraseWindowBackground(hwnd, reinterpret_cast<HDC>(wParam))) return 1;
+      break;
     case WM_SETCURSOR:
       if (LOWORD(lParam) == HTCLIENT) {
         if (WindowSlot* slot = FindSlotByWindow(hwnd)) {

@@ -101,6 +101,32 @@ TEST(RuntimeWindow, OwnPropertiesStartAtTheirDefaults) {
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)) & ~(WS_VISIBLE | WS_CLIPSIBLINGS), 0x02CA0000u);
 }
 
+TEST(RuntimeWindow, BackgroundIsButtonFaceUntilAColourIsWritten) {
+  HWND hwnd = Load(kWindowA);
+  ASSERT_TRUE(hwnd);
+  Closer closer{hwnd};
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 400, 300);
+  ReleaseDC(nullptr, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  struct Case { uint32_t written; COLORREF expected; } cases[] = {
+      {0xFF000000u, GetSysColor(COLOR_BTNFACE)},  // the default
+      {0x000000FFu, RGB(255, 0, 0)},
+      {0x00123456u, RGB(0x56, 0x34, 0x12)},
+  };
+  for (const Case& c : cases) {
+    rt::WriteProperty(kWindowA, kWindowUnit, 10, -1, c.written, 0);
+    SetPixel(dc, 3, 3, RGB(1, 2, 3));
+    EXPECT_EQ(SendMessageA(hwnd, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 1);
+    EXPECT_EQ(GetPixel(dc, 3, 3), c.expected) << std::hex << c.written;
+  }
+  rt::WriteProperty(kWindowA, kWindowUnit, 10, -1, 0xFF000000u, 0);
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 TEST(RuntimeWindow, GeometryWritesAreLimitedStoredAndApplied) {
   HWND hwnd = Load(kWindowA);
   ASSERT_TRUE(hwnd);
