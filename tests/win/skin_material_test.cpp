@@ -345,6 +345,105 @@ TEST_F(SkinMaterialTest, RoundedFiguresMatchTheirArcs) {
   }
 }
 
+// Path of four literal arcs (top-left, top-right, bottom-right, bottom-left).
+Gdiplus::GpPath* ArcPath(std::initializer_list<IntRect> arcs) {
+  static constexpr Gdiplus::REAL kStart[4] = {180, 270, 0, 90};
+  Gdiplus::GpPath* path = nullptr;
+  flat::GdipCreatePath(Gdiplus::FillModeWinding, &path);
+  int i = 0;
+  for (const IntRect& a : arcs) flat::GdipAddPathArcI(path, a.x, a.y, a.width, a.height, kStart[i++], 90);
+  flat::GdipClosePathFigure(path);
+  return path;
+}
+
+TEST_F(SkinMaterialTest, ColourFiguresMatchDirectDrawing) {
+  using DrawFn = void (*)(GpGraphics*);
+  Metrics square;  // kind 2, fill inset 1, three lines
+  square.kind = 2;
+  square.fillMode = 1;
+  square.colourA = 0x80FFFF00;
+  square.fillInset = 1;
+  square.line1 = 0xFFFF0000;
+  square.line2 = 0xFF00FF00;
+  square.line3 = 0xFF0000FF;
+  Metrics gradient;  // kind 3, vertical gradient reaching line 3, no lines
+  gradient.kind = 3;
+  gradient.fillMode = 0;
+  gradient.fillStyle = 1;
+  gradient.colourA = 0xFFFF0000;
+  gradient.colourB = 0xFF0000FF;
+  gradient.fillInset = 2;
+  Metrics hatch;  // kind 4, hatch to the outer line, line 1
+  hatch.kind = 4;
+  hatch.fillMode = 2;
+  hatch.fillStyle = 5;
+  hatch.colourA = 0xFF000000;
+  hatch.colourB = 0x40FFFFFF;
+  hatch.line1 = 0xFF808080;
+  Metrics noFigure = hatch;  // a fill inset without a fill figure: the lines only
+  noFigure.fillMode = 1;
+  noFigure.fillInset = 7;
+  struct Case { const char* name; Metrics metrics; DrawFn reference; } cases[] = {
+      {"square", square,
+       [](GpGraphics* g) {
+         Gdiplus::GpSolidFill* brush = nullptr;
+         flat::GdipCreateSolidFill(0x80FFFF00, &brush);
+         flat::GdipFillRectangleI(g, brush, 1, 1, 62, 62);
+         flat::GdipDeleteBrush(brush);
+         const std::pair<uint32_t, IntRect> lines[] = {
+             {0xFFFF0000, {0, 0, 63, 63}}, {0xFF00FF00, {1, 1, 61, 61}}, {0xFF0000FF, {2, 2, 59, 59}}};
+         for (auto& [colour, r] : lines) {
+           Gdiplus::GpPen* pen = nullptr;
+           flat::GdipCreatePen1(colour, 1.0f, Gdiplus::UnitPixel, &pen);
+           flat::GdipDrawRectangleI(g, pen, r.x, r.y, r.width, r.height);
+           flat::GdipDeletePen(pen);
+         }
+       }},
+      {"gradient", gradient,
+       [](GpGraphics* g) {
+         const Gdiplus::GpRect rect(2, 2, 59, 59);
+         Gdiplus::GpLineGradient* brush = nullptr;
+         flat::GdipCreateLineBrushFromRectI(&rect, 0xFFFF0000, 0xFF0000FF, Gdiplus::LinearGradientModeVertical,
+                                            Gdiplus::WrapModeTile, &brush);
+         Gdiplus::GpPath* path = ArcPath({{2, 2, 2, 2}, {59, 2, 2, 2}, {59, 59, 2, 2}, {2, 59, 2, 2}});
+         flat::GdipFillPath(g, brush, path);
+         flat::GdipDeletePath(path);
+         flat::GdipDeleteBrush(brush);
+       }},
+      {"hatch", hatch,
+       [](GpGraphics* g) {
+         Gdiplus::GpHatch* brush = nullptr;
+         flat::GdipCreateHatchBrush(Gdiplus::HatchStyle(5), 0xFF000000, 0x40FFFFFF, &brush);
+         Gdiplus::GpPath* path = ArcPath({{0, 0, 8, 8}, {55, 0, 8, 8}, {55, 55, 8, 8}, {0, 55, 8, 8}});
+         flat::GdipFillPath(g, brush, path);
+         flat::GdipDeleteBrush(brush);
+         Gdiplus::GpPen* pen = nullptr;
+         flat::GdipCreatePen1(0xFF808080, 1.0f, Gdiplus::UnitPixel, &pen);
+         flat::GdipDrawPath(g, pen, path);
+         flat::GdipDeletePen(pen);
+         flat::GdipDeletePath(path);
+       }},
+      {"no fill figure", noFigure,
+       [](GpGraphics* g) {
+         Gdiplus::GpPath* path = ArcPath({{0, 0, 8, 8}, {55, 0, 8, 8}, {55, 55, 8, 8}, {0, 55, 8, 8}});
+         Gdiplus::GpPen* pen = nullptr;
+         flat::GdipCreatePen1(0xFF808080, 1.0f, Gdiplus::UnitPixel, &pen);
+         flat::GdipDrawPath(g, pen, path);
+         flat::GdipDeletePen(pen);
+         flat::GdipDeletePath(path);
+       }},
+  };
+  for (const Case& c : cases) {
+    SkinMaterial m;
+    m.Load(Skin({Entry({}, c.metrics)}));
+    Surface got(64, 64), want(64, 64);
+    m.DrawState(got.g(), 1, 0, 0, 0, 64, 64);
+    c.reference(want.g());
+    EXPECT_FALSE(want.Empty()) << c.name;
+    EXPECT_EQ(got.pixels(), want.pixels()) << c.name;
+  }
+}
+
 // Three rings in three opaque colours, no fill.
 Metrics Rings(int32_t kind) {
   Metrics m;
@@ -472,35 +571,55 @@ TEST_F(SkinMaterialTest, FillModes) {
 }
 
 TEST_F(SkinMaterialTest, NineGridKeepsCornersUnscaled) {
-  const ByteVec png = MakePng(12, 12, Card);
-  ASSERT_FALSE(png.empty());
+  // The card alone, and the card as the source rectangle of a wider image whose
+  // right half (white) must never show.
+  const ByteVec card = MakePng(12, 12, Card);
+  const ByteVec wide = MakePng(24, 12, [](int x, int y) { return x < 12 ? Card(x, y) : 0xFFFFFFFF; });
+  ASSERT_FALSE(card.empty());
   Metrics grid;
-  grid.kind = 0;
   grid.grid = {4, 4, 4, 4};
-  SkinMaterial m;
-  ASSERT_EQ(m.Load(Skin({Entry(png, grid)})), 1);
-  ASSERT_TRUE(m.StateHasImage(1));
-  EXPECT_EQ(m.StateImageSize(1, 0), 12);
-  EXPECT_EQ(m.StateImageSize(1, 1), 12);
-  Surface s(40, 30);
-  m.DrawState(s.g(), 1, 0, 0, 0, 40, 30);
+  Metrics sourceAndGrid = grid;
+  sourceAndGrid.source = {0, 0, 12, 12};
+  struct Case { const char* name; ByteVec skin; } cases[] = {
+      {"grid", Skin({Entry(card, grid)})},
+      {"source and grid", Skin({Entry(wide, sourceAndGrid)})},
+  };
   struct Probe { int x, y; uint32_t colour; } probes[] = {
       {1, 1, kTL},     {2, 2, kTL},     {38, 1, kTR},   {37, 2, kTR},  {1, 28, kBL}, {2, 27, kBL},
       {38, 28, kBR},   {37, 27, kBR},
       {8, 1, kEdgeH},  {20, 2, kEdgeH}, {26, 1, kEdgeH}, {20, 28, kEdgeH},   // corners did not grow
       {1, 8, kEdgeV},  {38, 15, kEdgeV}, {20, 15, kCentre},
   };
-  for (const Probe& p : probes) EXPECT_TRUE(Near(s.at(p.x, p.y), p.colour, 8)) << p.x << "," << p.y;
+  for (const Case& c : cases) {
+    SkinMaterial m;
+    ASSERT_EQ(m.Load(c.skin), 1) << c.name;
+    ASSERT_TRUE(m.StateHasImage(1)) << c.name;
+    EXPECT_EQ(m.StateImageSize(1, 0), 12) << c.name;
+    EXPECT_EQ(m.StateImageSize(1, 1), 12) << c.name;
+    // Drawn at (3, 2) into a larger surface.
+    Surface s(46, 34);
+    m.DrawState(s.g(), 1, 0, 3, 2, 40, 30);
+    for (const Probe& p : probes) {
+      EXPECT_TRUE(Near(s.at(p.x + 3, p.y + 2), p.colour, 8)) << c.name << " at " << p.x << "," << p.y;
+    }
+    EXPECT_EQ(s.at(1, 1), 0u) << c.name;
+    EXPECT_EQ(s.at(44, 33), 0u) << c.name;
 
-  // Drawn again at the same size from the cached rendering: the same pixels.
-  Surface again(40, 30);
-  m.DrawState(again.g(), 1, 0, 0, 0, 40, 30);
-  EXPECT_EQ(again.pixels(), s.pixels());
-  // At another size the rendering is remade.
-  Surface other(20, 20);
-  m.DrawState(other.g(), 1, 0, 0, 0, 20, 20);
-  EXPECT_TRUE(Near(other.at(18, 18), kBR, 8));
-  EXPECT_TRUE(Near(other.at(10, 1), kEdgeH, 8));
+    // Drawn again at the same size from the cached rendering: the same pixels.
+    Surface again(46, 34);
+    m.DrawState(again.g(), 1, 0, 3, 2, 40, 30);
+    EXPECT_EQ(again.pixels(), s.pixels()) << c.name;
+    // At another size the rendering is remade.
+    Surface other(20, 20);
+    m.DrawState(other.g(), 1, 0, 0, 0, 20, 20);
+    EXPECT_TRUE(Near(other.at(18, 18), kBR, 8)) << c.name;
+    EXPECT_TRUE(Near(other.at(10, 1), kEdgeH, 8)) << c.name;
+    // Smaller than the margins allow: stretched whole.
+    Surface tiny(6, 6);
+    m.DrawState(tiny.g(), 1, 0, 0, 0, 6, 6);
+    EXPECT_TRUE(Near(tiny.at(0, 0), kTL, 40)) << c.name;
+    EXPECT_TRUE(Near(tiny.at(5, 5), kBR, 40)) << c.name;
+  }
 }
 
 TEST_F(SkinMaterialTest, SourceRectangleAndPlainImage) {
