@@ -194,6 +194,9 @@ class PictureControl final : public Element {
   void DrawImage(Gdiplus::GpGraphics* g);
   void DrawImageClipped(Gdiplus::GpGraphics* g);
   void OnHostMoved();
+  // Animation: steps through the frames while animate is set and there are two or more.
+  void UpdateAnimation();
+  void AnimationStep();
   void RaiseEvent(int32_t index, std::initializer_list<int32_t> args);
 
   rt::UnitObject unit_{};
@@ -219,6 +222,7 @@ class PictureControl final : public Element {
   FitSize fit_;
   std::unique_ptr<Surface> surface_;
   int drawCount_ = 0;
+  bool timerRunning_ = false;
   bool ready_ = false;  // set up: host moves from here on move the element
 };
 

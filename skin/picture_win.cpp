@@ -17,6 +17,7 @@ const char kHostClass[] = "PictureEx";
 // {6AEDBD6D-3FB5-418A-83A6-7F45229DC872}: frames along the time dimension.
 const GUID kFrameDimensionTime = {0x6AEDBD6D, 0x3FB5, 0x418A, {0x83, 0xA6, 0x7F, 0x45, 0x22, 0x9D, 0xC8, 0x72}};
 constexpr PROPID kFrameDelayTag = 0x5100;
+constexpr UINT_PTR kAnimationTimer = 1;
 
 // Event numbers of the control in the run time (none has a handler in this program).
 enum : int32_t {
@@ -89,10 +90,12 @@ PictureControl* PictureControl::Create(const rt::CreateUnitArgs& args) {
   p->MakeSurface();
   p->ready_ = true;
   p->Draw(true);
+  p->UpdateAnimation();
   return p;
 }
 
 PictureControl::~PictureControl() {
+  if (timerRunning_ && host_) KillTimer(host_, kAnimationTimer);
   if (skin_) skin_->RemoveChild(this);
   surface_.reset();
   if (image_) flat::GdipDisposeImage(image_);
@@ -302,6 +305,34 @@ void PictureControl::OnHostMoved() {
   if (skin_) skin_->RecomposeAreas({before, now});
 }
 
+void PictureControl::UpdateAnimation() {
+  if (data_.animate != 0 && data_.frameCount >= 2) {
+    AnimationStep();
+    return;
+  }
+  if (timerRunning_) {
+    KillTimer(host_, kAnimationTimer);
+    timerRunning_ = false;
+  }
+  if (data_.currentFrame != 1) {
+    data_.currentFrame = 1;
+    Draw(true);
+  }
+}
+
+void PictureControl::AnimationStep() {
+  if (data_.animate == 0 || data_.frameCount < 2) return;
+  data_.currentFrame = std::clamp(data_.currentFrame, 1, data_.frameCount);
+  Draw(true);
+  if (timerRunning_) KillTimer(host_, kAnimationTimer);
+  // Delays are in hundredths of a second; 0 counts as 10.
+  const size_t index = size_t(data_.currentFrame - 1);
+  uint32_t delay = index < delays_.size() ? delays_[index] : 0;
+  if (delay == 0) delay = 10;
+  timerRunning_ = SetTimer(host_, kAnimationTimer, std::min<uint32_t>(delay, 0x7FFFFFFF / 10) * 10, nullptr) != 0;
+  data_.currentFrame = data_.currentFrame >= data_.frameCount ? 1 : data_.currentFrame + 1;
+}
+
 void PictureControl::RaiseEvent(int32_t index, std::initializer_list<int32_t> values) {
   rt::NotifyRoutine notify = KitNotifyEntry();
   if (!notify) return;
@@ -378,7 +409,10 @@ void PictureControl::WriteProperty(int32_t property, const rt::PackedValue& v) {
     case 8: data_.drawMode = v.integer; break;
     case 9: return;  // the frame count follows the image
     case 10: data_.currentFrame = std::clamp(v.integer, 1, std::max(1, data_.frameCount)); break;
-    case 11: data_.animate = v.integer != 0; return;
+    case 11:
+      data_.animate = v.integer != 0;
+      UpdateAnimation();
+      return;
     case 12: data_.image = bytes(); LoadImage(); break;
     case 13: data_.skin = bytes(); LoadSkin(); break;
     case 14: data_.pictureVisible = v.integer != 0; break;
@@ -392,6 +426,7 @@ void PictureControl::WriteProperty(int32_t property, const rt::PackedValue& v) {
   UpdateElementState();
   ComputeLayout();
   Draw(true);
+  if (property == 12) UpdateAnimation();
 }
 
 void PictureControl::ReadProperty(int32_t property, rt::PackedValue* v) {
@@ -437,6 +472,9 @@ LRESULT CALLBACK PictureControl::HostProcedure(HWND host, UINT message, WPARAM w
     case WM_MOVE:
     case WM_SIZE:
       if (p) p->OnHostMoved();
+      return 0;
+    case WM_TIMER:
+      if (p && wParam == kAnimationTimer) p->AnimationStep();
       return 0;
     case WM_NCDESTROY:
       SetWindowLongPtrA(host, GWLP_USERDATA, 0);

@@ -242,6 +242,38 @@ TEST(KitPicture, NoImageOrUndecodableBytesDrawOnlyTheSkin) {
   }
 }
 
+TEST(KitPicture, AnimationStepsThroughFramesOnlyWhenAsked) {
+  const Bytes gif = SolidGif(8, 8, {0xFF0000, 0x0000FF}, {5, 7});  // red 50 ms, blue 70 ms
+  for (int16_t animate : {0, 1}) {
+    SCOPED_TRACE(animate);
+    PictureFields f = ProgramPictureFields();
+    f.image = gif;
+    f.animate = animate;
+    KitWindow k(ProgramWindowExData(), PictureWith(f));
+    uikit::PictureControl* p = k.picture();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->frameCount(), 2);
+    EXPECT_EQ(p->frameDelays(), (std::vector<uint32_t>{5, 7}));
+    EXPECT_EQ(p->surface()->Pixel(32, 32), 0xFFFF0000u);  // frame 1 first
+    auto blue = [&] { return p->surface()->Pixel(32, 32) == 0xFF0000FFu; };
+    if (animate) {
+      // The next frame comes with the timer, and the scene follows the surface.
+      EXPECT_TRUE(PumpUntil(blue, 3000));
+      EXPECT_TRUE(PumpUntil([&] { return p->surface()->Pixel(32, 32) == 0xFFFF0000u; }, 3000));
+      EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+      // Clearing animate stops the timer and goes back to frame 1.
+      auto write = reinterpret_cast<rt::WritePropertyRoutine>(uikit::PictureExInterface(rt::kOpWriteProperty));
+      rt::PackedValue off{rt::kValBool, 0, "", nullptr, 0};
+      write(k.pictureUnit, 11, &off);
+      EXPECT_EQ(p->data().currentFrame, 1);
+      EXPECT_EQ(p->surface()->Pixel(32, 32), 0xFFFF0000u);
+    } else {
+      EXPECT_FALSE(PumpUntil(blue, 300));
+      EXPECT_EQ(p->data().currentFrame, 1);
+    }
+  }
+}
+
 TEST(KitPicture, PropertiesReadBackAndAWriteRedraws) {
   KitWindow k(ProgramWindowExData(), ProgramPictureData());
   auto read = reinterpret_cast<rt::ReadPropertyRoutine>(uikit::PictureExInterface(rt::kOpReadProperty));

@@ -9,7 +9,9 @@
 #define KIT_TEST_HAS_GTEST 1
 #endif
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -98,6 +100,80 @@ inline Bytes SolidBmp(int32_t w, int32_t h, uint32_t bgr) {
   PutU32(b, 0);
   for (int32_t i = 0; i < w * h; ++i) PutU32(b, bgr | 0xFF000000u);
   return b;
+}
+
+// A GIF of solid frames, one palette colour (0xRRGGBB) each, with delays in hundredths
+// of a second. The image data is LZW with a clear code before every second pixel, so
+// the code width stays at 3 bits.
+inline Bytes SolidGif(uint16_t w, uint16_t h, const std::vector<uint32_t>& colours, const std::vector<uint16_t>& delays) {
+  Bytes b = {'G', 'I', 'F', '8', '9', 'a'};
+  PutU16(b, w);
+  PutU16(b, h);
+  b.push_back(0x81);  // global colour table of 4 entries
+  b.push_back(0);
+  b.push_back(0);
+  for (size_t i = 0; i < 4; ++i) {
+    const uint32_t c = i < colours.size() ? colours[i] : 0;
+    b.push_back(uint8_t(c >> 16));
+    b.push_back(uint8_t(c >> 8));
+    b.push_back(uint8_t(c));
+  }
+  const uint8_t loop[] = {0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 0x03, 0x01, 0, 0, 0};
+  b.insert(b.end(), std::begin(loop), std::end(loop));
+  for (size_t f = 0; f < colours.size(); ++f) {
+    const uint16_t delay = f < delays.size() ? delays[f] : 0;
+    const uint8_t control[] = {0x21, 0xF9, 0x04, 0x00, uint8_t(delay), uint8_t(delay >> 8), 0x00, 0x00};
+    b.insert(b.end(), std::begin(control), std::end(control));
+    b.push_back(0x2C);
+    PutU16(b, 0);
+    PutU16(b, 0);
+    PutU16(b, w);
+    PutU16(b, h);
+    b.push_back(0);
+    b.push_back(2);  // LZW minimum code size
+    Bytes data;
+    uint32_t acc = 0;
+    int bits = 0;
+    auto emit = [&](uint32_t code) {
+      acc |= code << bits;
+      bits += 3;
+      while (bits >= 8) {
+        data.push_back(uint8_t(acc));
+        acc >>= 8;
+        bits -= 8;
+      }
+    };
+    for (uint32_t i = 0; i < uint32_t(w) * h; ++i) {
+      if (i % 2 == 0) emit(4);  // clear
+      emit(uint32_t(f));
+    }
+    emit(5);  // end of information
+    if (bits > 0) data.push_back(uint8_t(acc));
+    for (size_t at = 0; at < data.size(); at += 255) {
+      const size_t n = std::min<size_t>(255, data.size() - at);
+      b.push_back(uint8_t(n));
+      b.insert(b.end(), data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + n));
+    }
+    b.push_back(0);
+  }
+  b.push_back(0x3B);
+  return b;
+}
+
+// Dispatches the thread's messages until `done` holds or the time runs out.
+template <typename F>
+bool PumpUntil(F done, ULONGLONG limitMs = 5000) {
+  const ULONGLONG end = GetTickCount64() + limitMs;
+  while (GetTickCount64() < end) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    if (done()) return true;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+  }
+  return done();
 }
 
 // The run time's start window: default class styles, style 0x02CA0000, 377 x 250, centred.

@@ -8,22 +8,6 @@ using namespace kit_test;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
 
-// Dispatches the thread's messages until `done` holds or the time runs out.
-template <typename F>
-bool PumpUntil(F done, ULONGLONG limitMs = 5000) {
-  const ULONGLONG end = GetTickCount64() + limitMs;
-  while (GetTickCount64() < end) {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    if (done()) return true;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-  return done();
-}
-
 COLORREF SceneColour(uint32_t px) { return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF); }
 
 TEST(KitPaint, NotLayeredWindowPaintsTheSceneThroughWmPaint) {
