@@ -130,7 +130,7 @@ void ExpectHead(const Unit& u, uint32_t type, const std::string& name, int32_t l
 
 TEST(StartWindowForm, ReadsAsTabled) {
   const auto form = ReadFile(SourcePath("forms/start_window.form"));
-  if (form.empty()) GTEST_SKIP() << "forms/start_window.form not generated yet";
+  ASSERT_FALSE(form.empty()) << "forms/start_window.form is missing: run assets/generate.py";
   const auto pictureOwn = ReadFile(SourcePath("assets/generated/picture_own_data.bin"));
   const auto windowExOwn = ReadFile(SourcePath("assets/generated/windowex_own_data.bin"));
   ASSERT_FALSE(pictureOwn.empty());
