@@ -119,7 +119,8 @@ void SetUp() {
                                       reinterpret_cast<uintptr_t>(block->handlerBase));
     if (!archive) RaiseRuntimeError(0, text::kArchiveUnreadable);
     s.archive = std::move(*archive);
-    s.windows.assign(s.archive.windows.size(), WindowSlot{});
+    s.windows.clear();
+    s.windows.resize(s.archive.windows.size());
     for (size_t i = 0; i < s.windows.size(); ++i) s.windows[i].form = &s.archive.windows[i];
   }
 }

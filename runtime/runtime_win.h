@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "forms/archive.h"
@@ -24,6 +26,13 @@ enum : UINT { kMsgAfterCreate = 0x806F, kMsgLayout = 0x8004, kMsgLoaded = 0x8076
 enum : int32_t { kEventCreated = 0, kEventClose = 1, kEventDestroyed = 2, kEventMoved = 3,
                  kEventSized = 4, kEventCloseQuery = 12 };
 
+// A cursor the run time made from image data (system cursors are shared and never
+// destroyed).
+struct CursorDeleter {
+  void operator()(std::remove_pointer_t<HCURSOR>* cursor) const { DestroyCursor(cursor); }
+};
+using OwnedCursor = std::unique_ptr<std::remove_pointer_t<HCURSOR>, CursorDeleter>;
+
 // The run time's view of one window of the archive.
 struct WindowSlot {
   enum State { kListed, kLoading, kLoaded } state = kListed;
@@ -34,6 +43,8 @@ struct WindowSlot {
   // object when the system window goes, so the run time reaches an object only while
   // this window is alive.
   std::vector<HWND> unitWindows;
+  // Cursors made from the units' mouse-pointer data while the window is loaded.
+  std::vector<OwnedCursor> ownCursors;
 };
 
 struct RuntimeState {

@@ -58,16 +58,19 @@ void DispatchWaitingMessages() {
   }
 }
 
-// Cursors made from image data are the run time's own and are destroyed with the
-// window; system cursors are shared and never destroyed. The low bit of the cursor slot
-// marks an own cursor (handles are at least 4-aligned).
-constexpr uintptr_t kOwnCursorBit = 1;
+HCURSOR CursorOfSlot(uintptr_t slot) { return reinterpret_cast<HCURSOR>(slot); }
 
-HCURSOR CursorOfSlot(uintptr_t slot) { return reinterpret_cast<HCURSOR>(slot & ~kOwnCursorBit); }
-
-void ReleaseCursorSlot(uintptr_t& slot) {
-  if (slot & kOwnCursorBit) DestroyCursor(CursorOfSlot(slot));
-  slot = 0;
+// Empties a unit's cursor slot; a cursor the run time made for it is destroyed.
+void ReleaseCursorSlot(WindowSlot& slot, uintptr_t& cursorSlot) {
+  HCURSOR cursor = CursorOfSlot(cursorSlot);
+  cursorSlot = 0;
+  if (!cursor) return;
+  for (auto it = slot.ownCursors.begin(); it != slot.ownCursors.end(); ++it) {
+    if (it->get() == cursor) {
+      slot.ownCursors.erase(it);
+      return;
+    }
+  }
 }
 
 HCURSOR CursorFromImage(std::span<const uint8_t> data, const CursorImage& image) {
@@ -82,11 +85,13 @@ HCURSOR CursorFromImage(std::span<const uint8_t> data, const CursorImage& image)
                                   0x00030000, 0, 0, LR_DEFAULTCOLOR);
 }
 
-uintptr_t MakeCursorSlot(const std::vector<uint8_t>& data) {
+uintptr_t MakeCursorSlot(WindowSlot& slot, const std::vector<uint8_t>& data) {
   const MousePointerChoice choice = ChooseMousePointer(data);
   if (choice.kind == MousePointerChoice::kImage) {
-    if (HCURSOR own = CursorFromImage(data, choice.image))
-      return reinterpret_cast<uintptr_t>(own) | kOwnCursorBit;
+    if (HCURSOR own = CursorFromImage(data, choice.image)) {
+      slot.ownCursors.emplace_back(own);
+      return reinterpret_cast<uintptr_t>(own);
+    }
   }
   if (choice.systemId != 0)
     return reinterpret_cast<uintptr_t>(LoadCursorA(nullptr, MAKEINTRESOURCEA(choice.systemId)));
@@ -95,7 +100,7 @@ uintptr_t MakeCursorSlot(const std::vector<uint8_t>& data) {
 
 // Puts the unit list back as it was before the load and forgets the system window.
 void EndOfWindow(WindowSlot& slot) {
-  for (forms::Unit& unit : slot.form->units) ReleaseCursorSlot(unit.head.cursorSlot);
+  slot.ownCursors.clear();
   slot.form->units = std::move(slot.savedUnits);
   slot.savedUnits.clear();
   slot.unitWindows.clear();
@@ -169,9 +174,7 @@ void DiscardWindows() {
   RuntimeState& s = State();
   // Windows still alive keep running on DefWindowProcA-level behaviour; the run time no
   // longer knows them.
-  for (WindowSlot& slot : s.windows)
-    for (forms::Unit& unit : slot.form->units) ReleaseCursorSlot(unit.head.cursorSlot);
-  s.windows.clear();
+  s.windows.clear();  // with them the cursors they made
   s.archive.windows.clear();
 }
 
@@ -285,7 +288,7 @@ void LoadWindow(uint32_t windowNumber) {
   }
   // 6. Mouse pointers.
   for (forms::Unit& unit : form.units)
-    if (!unit.isMenuItem) unit.head.cursorSlot = MakeCursorSlot(unit.head.mousePointer);
+    if (!unit.isMenuItem) unit.head.cursorSlot = MakeCursorSlot(*slot, unit.head.mousePointer);
   // 7. The units learn that all of them exist; then the window lays itself out.
   for (size_t i = count; i-- > 0;)
     if (HWND h = SystemWindowOf(*slot, i)) SendMessageA(h, kMsgAfterCreate, 0, 0);
@@ -407,8 +410,8 @@ void WriteProperty(uint32_t window, uint32_t unitNumber, int32_t property, int32
   if (property == kPropMousePointer) {
     const auto* data = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(lo));
     head.mousePointer.assign(data, data ? data + hi : data);
-    ReleaseCursorSlot(head.cursorSlot);
-    head.cursorSlot = MakeCursorSlot(head.mousePointer);
+    ReleaseCursorSlot(*t.slot, head.cursorSlot);
+    head.cursorSlot = MakeCursorSlot(*t.slot, head.mousePointer);
     return;
   }
   // The type's own properties.

@@ -323,7 +323,7 @@ TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
   HWND hwnd = Load(kWindowD);
   ASSERT_TRUE(hwnd);
   Closer closer{hwnd};
-  const auto cursorOver = [hwnd](HWND unit) {
+  const auto cursorOver = [&hwnd](HWND unit) {
     SetCursor(nullptr);
     const LRESULT taken = SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(unit), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     return taken ? GetCursor() : nullptr;
@@ -340,11 +340,28 @@ TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
   EXPECT_EQ(info.yHotspot, 9u);
   if (info.hbmColor) DeleteObject(info.hbmColor);
   if (info.hbmMask) DeleteObject(info.hbmMask);
+  // A new pointer written to the unit replaces the cursor the run time made, which goes.
+  const uint8_t ibeam[4] = {3, 0, 0, 0};
+  rt::WriteProperty(kWindowD, kKitUnit, 7, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ibeam)), 4);
+  EXPECT_EQ(cursorOver(image), LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)));
+  EXPECT_FALSE(GetIconInfo(own, &info));
   // The window itself has kind 0: the class's pointer (or none), not one of the units'.
   SetCursor(nullptr);
   SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
   EXPECT_NE(GetCursor(), own);
   EXPECT_NE(GetCursor(), LoadCursorA(nullptr, MAKEINTRESOURCEA(32515)));
+  // The next load makes the image cursor afresh; closing the window destroys it.
+  DestroyWindow(hwnd);
+  hwnd = Load(kWindowD);
+  ASSERT_TRUE(hwnd);
+  closer.hwnd = hwnd;
+  own = cursorOver(static_cast<HWND>(rt::FindUnitSystemWindow(kWindowD, kKitUnit)));
+  ASSERT_TRUE(own);
+  ASSERT_TRUE(GetIconInfo(own, &info));
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  DestroyWindow(hwnd);
+  EXPECT_FALSE(GetIconInfo(own, &info));
 }
 
 TEST(RuntimeServices, HeapBlocksAreZeroedAndConstantsAreNeverFreedOrResized) {
