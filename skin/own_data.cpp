@@ -1,6 +1,7 @@
 #include "skin/own_data.h"
 
 #include <cstring>
+#include <functional>
 
 namespace uikit {
 
@@ -216,15 +217,19 @@ PictureExData ReadPictureExOwnData(std::span<const uint8_t> data) {
   auto i32 = [&](int32_t* out) { return c.TakeI32(out); };
   auto i16 = [&](int32_t* out) { return c.TakeI16(out); };
 
-  // Each step reads one field; the first that fails stops the reading.
-  bool ok = i32(&d.drawMode) && ++d.fieldsRead && i32(&d.frameCount) && ++d.fieldsRead &&
-            i32(&d.currentFrame) && ++d.fieldsRead && i16(&d.animate) && ++d.fieldsRead &&
-            bytesField(&d.image) && ++d.fieldsRead && bytesField(&d.skin) && ++d.fieldsRead &&
-            i16(&d.pictureVisible) && ++d.fieldsRead && i32(&d.opacity) && ++d.fieldsRead &&
-            i32(&d.cornerRadius) && ++d.fieldsRead && bytesField(&d.cursorMaterial) &&
-            ++d.fieldsRead && i16(&d.pictureDisabled) && ++d.fieldsRead &&
-            i32(&d.skinSource) && ++d.fieldsRead;
-  (void)ok;
+  // The twelve fields in their stored order; the first that does not fit stops reading.
+  const std::function<bool()> steps[] = {
+      [&] { return i32(&d.drawMode); },          [&] { return i32(&d.frameCount); },
+      [&] { return i32(&d.currentFrame); },      [&] { return i16(&d.animate); },
+      [&] { return bytesField(&d.image); },      [&] { return bytesField(&d.skin); },
+      [&] { return i16(&d.pictureVisible); },    [&] { return i32(&d.opacity); },
+      [&] { return i32(&d.cornerRadius); },      [&] { return bytesField(&d.cursorMaterial); },
+      [&] { return i16(&d.pictureDisabled); },   [&] { return i32(&d.skinSource); },
+  };
+  for (const auto& step : steps) {
+    if (!step()) break;
+    ++d.fieldsRead;
+  }
   d.bytesRead = c.pos();
   return d;
 }
