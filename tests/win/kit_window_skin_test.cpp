@@ -378,7 +378,12 @@ TEST(KitWindowSkin, ThousandMovesAndResizesLeakNothing) {
   const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const size_t cacheBefore = uikit::ImageCacheSize();
   for (int i = 0; i < 1000; ++i) {
-    k.MovePicture(10 + i % 200, 40 + i % 100);
+    if (i % 10 == 0) {
+      // Now and then a new size: a new surface, drawn again.
+      MoveWindow(k.pictureHost(), 10 + i % 200, 40 + i % 100, 64 - i % 7, 64 - i % 5, TRUE);
+    } else {
+      k.MovePicture(10 + i % 200, 40 + i % 100);
+    }
     SetWindowPos(k.hwnd(), nullptr, 0, 0, 300 + i % 150, 250 + i % 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
