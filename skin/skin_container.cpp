@@ -295,7 +295,13 @@ FontSpec ParseFontContainer(Bytes value) {
   const Bytes face = pieces[0];
   int32_t values[7] = {};
   f.valueCount = static_cast<int>(std::min<size_t>(pieces.size() - 1, 7));
-  for (int i = 0; i < f.valueCount; ++i) values[i] = static_cast<int32_t>(U32Prefix(pieces[i + 1]));
+  // Each value is the four bytes from its piece's start, even where a 0x7C inside
+  // a value made the piece shorter; bytes past the end of the value read as 0.
+  for (int i = 0; i < f.valueCount; ++i) {
+    const Bytes piece = pieces[size_t(i) + 1];
+    const size_t offset = size_t(piece.data() - rest.data());
+    values[i] = static_cast<int32_t>(U32Prefix(rest.subspan(offset)));
+  }
   f.size = values[0] < 1 ? 12 : values[0];
   f.style = values[1];
   f.textAlpha = std::clamp(values[2], 0, 254);

@@ -466,13 +466,16 @@ TEST(FontContainer, ValueRules) {
   }
 }
 
-TEST(FontContainer, ValuesAreCutAtEveryBar) {
-  // A value holding the byte 0x7C is cut there: the rest moves to the next value.
-  ByteVec value = Font(Text("F"), {0x7C0A, 0, 254, 0, 0, 0, 0});
+TEST(FontContainer, ValuesAreReadFromTheStartOfTheirPieces) {
+  // A value holding the byte 0x7C cuts the text there: its own four bytes still
+  // read whole, but the next value starts inside it and everything shifts.
+  ByteVec value = Font(Text("F"), {0x7C0A, 1, 254, 0, 0, 0, 0});
   FontSpec f = ParseFontContainer(value);
-  EXPECT_EQ(f.size, 0x0A);           // "0A" then the cut; the missing bytes are 0
-  EXPECT_EQ(f.style, 0);              // the piece "00 00" after the cut
-  EXPECT_EQ(f.textAlpha, 0);          // the piece that was the style
+  EXPECT_EQ(f.size, 0x7C0A);
+  EXPECT_EQ(f.style, 0x017C0000);    // "00 00", the bar, then the style's first byte
+  EXPECT_EQ(f.textAlpha, 1);          // the style
+  EXPECT_EQ(f.effectMode, 254);       // the text alpha
+  EXPECT_EQ(f.valueCount, 7);
   // A truncated container reads what is there and never past it.
   ByteVec cut = Font(Text("F"), {12, 1, 200});
   cut.resize(cut.size() - 2);
