@@ -178,8 +178,10 @@ struct Program {
   std::vector<rt::PropertyDescriptor> windowProperties, controlProperties;
   rt::DataTypeRecord coreTypes[1]{};
   rt::DataTypeRecord testTypes[2]{};
-  rt::LibraryRecord core{}, test{};
-  const rt::LibraryRecord* libraries[2]{};
+  rt::LibraryRecord core{}, test{}, silent{};
+  // The list also holds an empty entry and a library without notify routine: the run
+  // time skips both at start and at the end.
+  const rt::LibraryRecord* libraries[4]{};
   std::vector<uint8_t> archive;
   rt::DataBlockHeader header{};
 
@@ -223,8 +225,12 @@ struct Program {
     test.dataTypeCount = 2;
     test.dataTypes = testTypes;
     test.notify = &TestLibraryNotify;
+    silent.formatTag = 20000101;
+    silent.name = "silent";
     libraries[0] = &core;
     libraries[1] = &test;
+    libraries[2] = nullptr;
+    libraries[3] = &silent;
 
     archive = forms::WriteArchive(model);
     header.runMode = 3;
@@ -232,7 +238,7 @@ struct Program {
     header.handlerBase = nullptr;
     header.archive = archive.data();
     header.archiveLength = static_cast<uint32_t>(archive.size()) - static_cast<uint32_t>(archiveCut);
-    header.libraryCount = 2;
+    header.libraryCount = 4;
     header.libraries = libraries;
   }
 };
