@@ -29,7 +29,7 @@ struct CachedImage;  // an image cache entry
 class SkinMaterial {
  public:
   SkinMaterial();
-  ~SkinMaterial();  // Clear, then Release
+  ~SkinMaterial();  // Release (which clears)
   SkinMaterial(SkinMaterial&& other) noexcept;
   SkinMaterial& operator=(SkinMaterial&& other) noexcept;
   SkinMaterial(const SkinMaterial&) = delete;
@@ -39,7 +39,8 @@ class SkinMaterial {
   int Load(std::span<const uint8_t> value);
   // Gives every image back to the cache and empties the states and integers.
   void Clear();
-  // Frees the material's own storage (images are Clear's work).
+  // Frees the material's own storage; images still held are given back first,
+  // so a Release without Clear leaks nothing.
   void Release();
   // A new material with the same states and integers; images are shared through
   // the cache's use counts, cached renderings are made afresh by each copy.
