@@ -107,7 +107,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   rttest::Bind(window, 3, &OnMoved);
   rttest::Bind(window, 4, &OnSized);
   rttest::Bind(window, 12, &OnCloseQuery);
+  forms::Unit extraUnit;
   const uint32_t all = forms::kFlagVisible | forms::kFlagDisabled | forms::kFlagTabStop;
+  // A unit whose type number finds no type: the load fails after the window exists.
+  if (g_mode == "no-type")
+    extraUnit = rttest::MakeUnit(0x16000009, 0x00020009, 0, 0, 10, 10, 0);
   forms::Unit menuItem;
   menuItem.number = kMenuItem;
   menuItem.isMenuItem = true;
@@ -116,6 +120,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   model.windows.push_back(rttest::MakeWindow(
       kWindow, {window, rttest::MakeUnit(0x16000002, rttest::kKitType, 144, 96, 64, 64, all),
                 rttest::MakeUnit(0x16000003, rttest::kControlType, 0, 0, 48, 48, all), menuItem}));
+  if (extraUnit.number) model.windows[0].units.push_back(extraUnit);
   g_program = std::make_unique<rttest::Program>(model, g_mode == "badarchive" ? 3 : 0);
   return rt::RunApplication(&g_program->header, &Start);
 }
