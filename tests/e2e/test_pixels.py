@@ -81,7 +81,12 @@ def one_size(args, size):
     with h.Session(args, size, "pixels-%dx%d" % size) as s:
         background = s.screenshot("background.png")
         run = s.launch()
-        s.wait_box(run.pid, 60)
+        box = s.wait_box(run.pid, 60)["box"]
+        bl, bt, br, bb = box["rect"]
+        during = h.settled_screenshot(s, lambda img: img.diff_box(background) is not None, png="start-message.png")
+        changed = during.diff_box(background)
+        check(bl <= changed[0] and bt <= changed[1] and changed[2] < br and changed[3] < bb,
+              "while the start message shows, only its box %r is seen (changed: %r)" % (box["rect"], changed))
         s.driver("press-box", run.pid, "ok")
         s.wait_window(run.pid, 60)
         shot = h.settled_screenshot(s, lambda img: h.crosshair_seen(img, left, top) and
