@@ -687,9 +687,13 @@ TEST_F(SkinMaterialTest, HashReferencesShareOneDecodedImage) {
   EXPECT_EQ(ImageCacheSize(), cached_);
   EXPECT_EQ(ImageCacheUseCount(key), 0);
   // Undecodable bytes: no image, and nothing left in the cache.
+  Metrics withInsets = image;
+  withInsets.content = {1, 2, 3, 4};
   SkinMaterial junk;
-  junk.Load(Skin({Entry({1, 2, 3, 4, 5, 6, 7, 8}, image)}));
+  junk.Load(Skin({Entry({1, 2, 3, 4, 5, 6, 7, 8}, withInsets)}));
   EXPECT_FALSE(junk.StateHasImage(1));
+  EXPECT_EQ(junk.StateImageSize(1, 0), 0);
+  EXPECT_EQ(junk.StateInsets(1), (Insets{1, 2, 3, 4})) << "insets stay without an image";
   EXPECT_EQ(ImageCacheSize(), cached_);
 }
 
