@@ -8,6 +8,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h
 
+check = h.check
 SIZE = (1365, 767)
 IDOK = 1
 
@@ -109,8 +110,6 @@ def body(args):
             code, unsigned = run.wait_exit(30)
             check(code == 0 and unsigned == 0, "%s ends the program with exit code 0 (got %d)" % (name, code))
 
-
-check = h.check
 
 if __name__ == "__main__":
     h.main(body)
