@@ -160,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
     Texts, RuntimeError,
     testing::Values(
         ErrorCase{"error", "运行时出错!\r\n\r\n错误代码：6\r\n\r\n错误信息：调用DLL命令后发现堆栈错误\r\n", true},
+        ErrorCase{"error-after-quit", "运行时出错!\r\n\r\n错误代码：6\r\n\r\n错误信息：调用DLL命令后发现堆栈错误\r\n", true},
         ErrorCase{"badarchive", "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n", false},
         ErrorCase{"unknown", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", false},
         ErrorCase{"no-type", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", true},

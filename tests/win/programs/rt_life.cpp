@@ -25,6 +25,11 @@ void OnCreated() {
   HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
   rttest::Log("event 0 visible %d", IsWindowVisible(window) ? 1 : 0);
   if (g_mode == "error") rt::ReportError(6);
+  if (g_mode == "error-after-quit") {
+    // A quit message already waiting must not close the error box before it is seen.
+    PostQuitMessage(0);
+    rt::ReportError(6);
+  }
   if (g_mode == "destroy") DestroyWindow(window);
   if (g_mode == "exit") rt::ExitProgram(7);
   if (g_mode == "write-no-window") {
