@@ -10,8 +10,8 @@
 //   wait-class <pid> <class> <timeout>  wait for a visible top-level window of that class
 //   wait-gone <pid> <class> <timeout>  wait until no visible window of that class is left
 //   windows <pid>                   every window of the process, and the foreground window
-//   key <pid> esc|space|f4|<letter> [ctrl] [shift] [alt] [as-is]   activate the window (unless as-is), then
-//                                   SendInput the keys
+//   key <pid> esc|space|f4|<letter> [ctrl] [shift] [alt] [as-is]
+//                                   activate the window (unless as-is), then SendInput the keys
 //   post-key <pid> esc              post WM_KEYDOWN/WM_KEYUP VK_ESCAPE to the window
 //   activate <pid>                  foreground to the task bar and back to the window
 //   close <pid> altf4|sysmenu|wmclose [timeout]   with a timeout, also wait for the exit code
@@ -138,8 +138,9 @@ DWORD ProcessOf(HWND hwnd) {
   return pid;
 }
 
-std::string HandleText(HWND h) { return Format("\"0x%lx\"", static_cast<unsigned long>(
-                                                    reinterpret_cast<ULONG_PTR>(h))); }
+std::string HandleText(HWND h) {
+  return Format("\"0x%lx\"", static_cast<unsigned long>(reinterpret_cast<ULONG_PTR>(h)));
+}
 
 std::string Describe(HWND hwnd, bool top_level) {
   RECT r = {};
