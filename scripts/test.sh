@@ -34,7 +34,7 @@ if cmake --preset windows >/dev/null && cmake --build --preset windows -j "$jobs
   step "windows: tests under Wine, end-to-end under Xvfb"
   crosshair_start_x 1365x767 || exit 1
   crosshair_ensure_prefix
-  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wineserver -p
+  crosshair_start_wineserver
   (cd build/windows && env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 ctest --output-on-failure -j "$jobs") || status=1
 else
   status=1

@@ -39,3 +39,12 @@ crosshair_start_x() {
   echo "could not start Xvfb" >&2
   return 1
 }
+
+# Starts a persistent wineserver for the prefix and Wine's own services with it. The
+# services (explorer, winedevice, rpcss …) outlive the process that starts them and
+# inherit its standard handles: started by a test, they would hold that test's output
+# pipe open and ctest would wait on it until the time-out.
+crosshair_start_wineserver() {
+  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wineserver -p
+  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1
+}
