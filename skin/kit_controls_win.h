@@ -229,4 +229,11 @@ class PictureControl final : public Element {
 // Registers the kit's window classes once; false when registration fails.
 bool RegisterKitClass(const char* name, WNDPROC procedure);
 
+// A window's rectangle in screen coordinates.
+inline Rect WindowRectOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return Rect{r.left, r.top, r.right, r.bottom};
+}
+
 }  // namespace uikit

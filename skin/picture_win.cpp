@@ -36,12 +36,6 @@ enum : int32_t {
   kEventMouseLeave = 12,
 };
 
-Rect WindowRectOf(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return Rect{r.left, r.top, r.right, r.bottom};
-}
-
 }  // namespace
 
 PictureControl* PictureControl::OfHost(HWND host) {

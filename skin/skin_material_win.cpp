@@ -132,6 +132,21 @@ gp::Brush MakeFillBrush(const StateEntry& e, const IntRect& gradient) {
   return gp::Brush(brush);
 }
 
+// Draws the figure's three outline rings, outermost first, each in its own line colour
+// with a one-pixel pen; a ring whose colour is 0 is left out.
+template <typename DrawRing>
+void DrawLineRings(const StateEntry& e, DrawRing drawRing) {
+  GpPen* rawPen = nullptr;
+  if (flat::GdipCreatePen1(e.line1, 1.0f, UnitPixel, &rawPen) != Ok) return;
+  gp::Pen pen(rawPen);
+  const uint32_t lines[3] = {e.line1, e.line2, e.line3};
+  for (int ring = 0; ring < 3; ++ring) {
+    if (lines[ring] == 0) continue;
+    flat::GdipSetPenColor(rawPen, lines[ring]);
+    drawRing(rawPen, ring);
+  }
+}
+
 void PaintRounded(GpGraphics* g, const StateEntry& e, int32_t x, int32_t y, int32_t w, int32_t h) {
   if (e.fillMode == -1) return;
   const int32_t radius = e.kind;
@@ -146,18 +161,12 @@ void PaintRounded(GpGraphics* g, const StateEntry& e, int32_t x, int32_t y, int3
     flat::GdipFillPath(g, brush.get(), rawPath);
     brush.reset();
   }
-  GpPen* rawPen = nullptr;
-  if (flat::GdipCreatePen1(e.line1, 1.0f, UnitPixel, &rawPen) != Ok) return;
-  gp::Pen pen(rawPen);
-  const uint32_t lines[3] = {e.line1, e.line2, e.line3};
-  for (int ring = 0; ring < 3; ++ring) {
-    if (lines[ring] == 0) continue;
-    flat::GdipSetPenColor(rawPen, lines[ring]);
+  DrawLineRings(e, [&](GpPen* pen, int ring) {
     flat::GdipResetPath(rawPath);
     AddRounded(rawPath, RoundedRing(x, y, w, h, ring), radius - ring);
     flat::GdipClosePathFigure(rawPath);
-    flat::GdipDrawPath(g, rawPen, rawPath);
-  }
+    flat::GdipDrawPath(g, pen, rawPath);
+  });
 }
 
 void PaintSquare(GpGraphics* g, const StateEntry& e, int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -166,16 +175,10 @@ void PaintSquare(GpGraphics* g, const StateEntry& e, int32_t x, int32_t y, int32
     const IntRect r = SquareFillRect(x, y, w, h, e.fillInset);
     flat::GdipFillRectangleI(g, brush.get(), r.x, r.y, r.width, r.height);
   }
-  GpPen* rawPen = nullptr;
-  if (flat::GdipCreatePen1(e.line1, 1.0f, UnitPixel, &rawPen) != Ok) return;
-  gp::Pen pen(rawPen);
-  const uint32_t lines[3] = {e.line1, e.line2, e.line3};
-  for (int ring = 0; ring < 3; ++ring) {
-    if (lines[ring] == 0) continue;
-    flat::GdipSetPenColor(rawPen, lines[ring]);
+  DrawLineRings(e, [&](GpPen* pen, int ring) {
     const IntRect r = RoundedRing(x, y, w, h, ring);
-    flat::GdipDrawRectangleI(g, rawPen, r.x, r.y, r.width, r.height);
-  }
+    flat::GdipDrawRectangleI(g, pen, r.x, r.y, r.width, r.height);
+  });
 }
 
 gp::Bitmap MakeSurface(int32_t w, int32_t h, gp::Graphics& graphics) {

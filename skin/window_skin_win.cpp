@@ -22,12 +22,6 @@ const std::vector<uint8_t>& BuiltInSkin() {
 
 int32_t Clamp255(int32_t v) { return std::clamp(v, 0, 255); }
 
-Rect WindowRectOf(HWND window) {
-  RECT r{};
-  GetWindowRect(window, &r);
-  return Rect{r.left, r.top, r.right, r.bottom};
-}
-
 }  // namespace
 
 WindowSkin* WindowSkin::Of(HWND window) {

@@ -20,9 +20,20 @@ inline void PutU16(Bytes& b, uint16_t v) {
   b.push_back(uint8_t(v));
   b.push_back(uint8_t(v >> 8));
 }
+inline void PutBytes(Bytes& b, const Bytes& v) { b.insert(b.end(), v.begin(), v.end()); }
 inline void PutBlock(Bytes& b, const Bytes& v) {
   PutU32(b, uint32_t(v.size()));
-  b.insert(b.end(), v.begin(), v.end());
+  PutBytes(b, v);
+}
+// Text as its bytes, without an end mark.
+inline Bytes Text(const char* s) { return Bytes(s, s + std::strlen(s)); }
+// A container's list: the length of the whole, then each item as a block.
+inline Bytes List(const std::vector<Bytes>& items) {
+  Bytes body;
+  for (const Bytes& item : items) PutBlock(body, item);
+  Bytes out;
+  PutBlock(out, body);
+  return out;
 }
 inline Bytes Filler(size_t n, uint8_t seed) {
   Bytes b(n);
@@ -144,28 +155,18 @@ inline Bytes EncodePicture(const PictureFields& p, std::optional<uint32_t> versi
 
 // The picture control's 230-byte skin: four states, state 4 a grey rounded square.
 inline Bytes PictureSkinContainer() {
-  auto text = [](const char* s) { return Bytes(s, s + std::strlen(s)); };
-  Bytes state4 = text("\xCB\xD8\xB2\xC4\xD0\xC5\xCF\xA2\xCE\xC4\xBC\xFE\xCD\xB7");  // 素材信息文件头
+  Bytes state4 = Text("\xCB\xD8\xB2\xC4\xD0\xC5\xCF\xA2\xCE\xC4\xBC\xFE\xCD\xB7");  // 素材信息文件头
   for (uint32_t v : {1u, 0u, 0u, 0u, 0u, 5u, 5u, 5u, 5u, 3u, 3u, 3u, 3u, 1u, 0xFFFFFFFFu, 0xB4C0C0C0u,
                      0xAAFFFFFFu, 0u, 0xB4808080u, 0x96ECECECu})
     PutU32(state4, v);
-  auto list = [](const std::vector<Bytes>& items) {
-    Bytes body;
-    for (const Bytes& i : items) PutBlock(body, i);
-    Bytes out;
-    PutU32(out, uint32_t(body.size()));
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
-  };
-  Bytes states = list({{}, {}, {}, state4});
-  Bytes info = list({text("\xCD\xBC\xC6\xAC\xBF\xF2"),  // 图片框
-                     text("\xC4\xAC\xC8\xCF\xD1\xD5\xC9\xAB\xCD\xBC\xC6\xAC\xBF\xF2"),  // 默认颜色图片框
-                     text("abcd"), {}, text("0123456789ABCDEF0123456789ABCDEF")});
-  Bytes body = list({states, info, {}});
+  Bytes states = List({{}, {}, {}, state4});
+  Bytes info = List({Text("\xCD\xBC\xC6\xAC\xBF\xF2"),  // 图片框
+                     Text("\xC4\xAC\xC8\xCF\xD1\xD5\xC9\xAB\xCD\xBC\xC6\xAC\xBF\xF2"),  // 默认颜色图片框
+                     Text("abcd"), {}, Text("0123456789ABCDEF0123456789ABCDEF")});
+  Bytes body = List({states, info, {}});
   Bytes out = {0xFF, 0xD8, 0xFF, 0xE0, 0x00, 0x10, 'U', 'I', 'K', 'I', 'T', '-'};
   PutU32(out, 5);
-  PutU32(out, uint32_t(body.size()));
-  out.insert(out.end(), body.begin(), body.end());
+  PutBlock(out, body);
   return out;
 }
 

@@ -9,42 +9,30 @@
 #include <vector>
 
 #include "skin/skin_container.h"
+#include "tests/host/kit_own_data_builder.h"
 
 namespace uikit {
 namespace {
 
 using ByteVec = std::vector<uint8_t>;
 
-void Put32(ByteVec& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-void PutBytes(ByteVec& out, const ByteVec& b) { out.insert(out.end(), b.begin(), b.end()); }
-ByteVec Text(const char* s) { return ByteVec(s, s + std::strlen(s)); }
-
-ByteVec List(const std::vector<ByteVec>& items) {
-  ByteVec body;
-  for (const ByteVec& item : items) {
-    Put32(body, uint32_t(item.size()));
-    PutBytes(body, item);
-  }
-  ByteVec out;
-  Put32(out, uint32_t(body.size()));
-  PutBytes(out, body);
-  return out;
-}
+using kit_test::List;
+using kit_test::PutBytes;
+using kit_test::PutU32;
+using kit_test::Text;
 
 ByteVec Container(const std::vector<ByteVec>& bodyItems) {
   ByteVec out(kContainerSignature.begin(), kContainerSignature.end());
-  Put32(out, 5);
+  PutU32(out, 5);
   ByteVec body = List(bodyItems);
-  Put32(out, uint32_t(body.size()));
+  PutU32(out, uint32_t(body.size()));
   PutBytes(out, body);
   return out;
 }
 
 ByteVec Skin(const std::vector<ByteVec>& states, const std::vector<int32_t>& integers = {}) {
   ByteVec ints;
-  for (int32_t v : integers) Put32(ints, uint32_t(v));
+  for (int32_t v : integers) PutU32(ints, uint32_t(v));
   return Container({List(states), List({Text("info")}), ints});
 }
 
@@ -56,7 +44,7 @@ const ByteVec kTag84 = {0x73, 0x6B, 0x69, 0x6E, 0xCB, 0xD8, 0xB2, 0xC4, 0x2D, 0x
 ByteVec Entry(const ByteVec& image, const std::vector<uint32_t>& values, int blockSize) {
   ByteVec out = image;
   PutBytes(out, blockSize == 80 ? kTag80 : kTag84);
-  for (int i = 0; i < blockSize / 4; ++i) Put32(out, i < int(values.size()) ? values[size_t(i)] : 0);
+  for (int i = 0; i < blockSize / 4; ++i) PutU32(out, i < int(values.size()) ? values[size_t(i)] : 0);
   return out;
 }
 
@@ -90,12 +78,12 @@ TEST(ImageHash, MultipliesBy31FromZero) {
 TEST(LengthPrefixedList, ReadsItemsWithinTheTotalAndTheBytes) {
   auto le = [](std::initializer_list<int32_t> words) {
     ByteVec out;
-    for (int32_t w : words) Put32(out, uint32_t(w));
+    for (int32_t w : words) PutU32(out, uint32_t(w));
     return out;
   };
   ByteVec itemAbc = le({11, 3});
   PutBytes(itemAbc, Text("abc"));
-  Put32(itemAbc, 0);
+  PutU32(itemAbc, 0);
   struct Case { const char* name; ByteVec bytes; std::vector<ByteVec> items; } cases[] = {
       {"no bytes", {}, {}},
       {"total 0", le({0, 3}), {}},
@@ -204,7 +192,7 @@ TEST(SkinContainer, ValuesThatLoadNoStatesOrOneRawState) {
   ByteVec twoItems = Container({List({{}}), {}});
   ByteVec fourItems = Container({List({{}}), {}, {}, {}});
   ByteVec noBody = Skin({{}});
-  Put32(noBody, 0);
+  PutU32(noBody, 0);
   std::memset(noBody.data() + 16, 0, 4);  // body length 0
   ByteVec negativeBody = Skin({{}});
   std::memset(negativeBody.data() + 16, 0xFF, 4);
@@ -233,8 +221,8 @@ TEST(SkinContainer, ValuesThatLoadNoStatesOrOneRawState) {
 
 TEST(SkinContainer, IntegerListIsWholeWordsOfItem3) {
   ByteVec ints;
-  Put32(ints, 7);
-  Put32(ints, uint32_t(-3));
+  PutU32(ints, 7);
+  PutU32(ints, uint32_t(-3));
   ints.push_back(9);  // a partial word is dropped
   ints.push_back(9);
   SkinContainer c = ParseSkinContainer(Container({List({{}}), {}, ints}));
@@ -400,11 +388,11 @@ TEST(Colour, ColorRefWithAlphaBecomesArgb) {
 
 ByteVec Font(const ByteVec& face, std::vector<int32_t> values) {
   ByteVec out(kContainerSignature.begin(), kContainerSignature.end());
-  Put32(out, 9);
+  PutU32(out, 9);
   PutBytes(out, face);
   for (int32_t v : values) {
     out.push_back(0x7C);
-    Put32(out, uint32_t(v));
+    PutU32(out, uint32_t(v));
   }
   return out;
 }
@@ -506,11 +494,11 @@ TEST(HostileInput, EveryPrefixOfTheProgramsContainersReadsSafely) {
   }
   // A short value whose list totals claim gigabytes reads as a handful of items.
   ByteVec bomb(kContainerSignature.begin(), kContainerSignature.end());
-  Put32(bomb, 5);
-  Put32(bomb, 0x7FFFFFFF);
-  Put32(bomb, 0x7FFFFFFF);
-  Put32(bomb, 0x7FFFFFF0);
-  Put32(bomb, 0x7FFFFFFF);
+  PutU32(bomb, 5);
+  PutU32(bomb, 0x7FFFFFFF);
+  PutU32(bomb, 0x7FFFFFFF);
+  PutU32(bomb, 0x7FFFFFF0);
+  PutU32(bomb, 0x7FFFFFFF);
   EXPECT_LE(ParseSkinContainer(bomb).states.size(), 4u);
 }
 

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "runtime/services.h"
-#include "tests/win/programs/decl_child.h"
+#include "tests/win/support/child_process.h"
 
 namespace {
 
@@ -46,16 +46,16 @@ class MessageBoxCommand : public testing::Test {
   // Runs the command on this thread while a watcher reads the box and closes it.
   rt::CommandResult Run(int32_t count, const rt::TypedArg* args, Close how, int button, Seen* seen) {
     std::thread watcher([&] {
-      HWND box = decl_test::WaitForBoxOf(GetCurrentProcessId(), [] { return true; });
+      HWND box = wintest::WaitForBoxOf(GetCurrentProcessId(), [] { return true; });
       if (!box) return;
       seen->found = true;
-      seen->caption = decl_test::WindowText(box);
-      seen->text = decl_test::BoxText(box);
+      seen->caption = wintest::WindowText(box);
+      seen->text = wintest::BoxText(box);
       seen->owner = GetWindow(box, GW_OWNER);
       seen->topmost = (GetWindowLongA(box, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
       seen->ourWindowEnabled = IsWindowEnabled(window_) != 0;
       switch (how) {
-        case Close::kButton: decl_test::PressButton(box, button); break;
+        case Close::kButton: wintest::PressButton(box, button); break;
         case Close::kEnter: PostMessageA(box, WM_KEYDOWN, VK_RETURN, 0); break;
         case Close::kEscape: PostMessageA(box, WM_KEYDOWN, VK_ESCAPE, 0); break;
         case Close::kCloseBox: PostMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); break;

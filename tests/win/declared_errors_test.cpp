@@ -3,11 +3,11 @@
 // box and exit code -1; a balanced call returns the function's result.
 #include <gtest/gtest.h>
 
-#include "tests/win/programs/decl_child.h"
+#include "tests/win/support/child_process.h"
 
 namespace {
 
-using decl_test::ChildProcess;
+using wintest::ChildProcess;
 
 constexpr DWORD kErrorExit = static_cast<DWORD>(-1);
 
@@ -38,13 +38,13 @@ TEST(DeclaredErrors, EndInTheErrorBoxAndExitCodeMinusOne) {
   for (const ErrorCase& c : kErrorCases) {
     SCOPED_TRACE(c.args);
     ChildProcess child;
-    ASSERT_TRUE(child.Start(decl_test::ProgramDir() + "decl_call.exe", c.args, decl_test::ProgramDir()));
-    HWND box = decl_test::WaitForBoxOf(child.id(), [&] { return child.Running(); });
+    ASSERT_TRUE(child.Start(wintest::ProgramDir() + "decl_call.exe", c.args, wintest::ProgramDir()));
+    HWND box = wintest::WaitForBoxOf(child.id(), [&] { return child.Running(); });
     ASSERT_NE(box, nullptr) << "no error box; exit code " << child.WaitForExit(0);
-    EXPECT_EQ(decl_test::WindowText(box), "错误");
-    EXPECT_EQ(decl_test::BoxText(box), c.box);
+    EXPECT_EQ(wintest::WindowText(box), "错误");
+    EXPECT_EQ(wintest::BoxText(box), c.box);
     EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
-    decl_test::PressButton(box, IDOK);
+    wintest::PressButton(box, IDOK);
     EXPECT_EQ(child.WaitForExit(), kErrorExit);
   }
 }
@@ -61,12 +61,12 @@ TEST(DeclaredErrors, BalancedCallReturnsTheFunctionsResult) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     ChildProcess child;
-    ASSERT_TRUE(child.Start(decl_test::ProgramDir() + "decl_call.exe", c.args, decl_test::ProgramDir()));
+    ASSERT_TRUE(child.Start(wintest::ProgramDir() + "decl_call.exe", c.args, wintest::ProgramDir()));
     const DWORD code = child.WaitForExit();
     EXPECT_EQ(code, c.exitCode);
     if (code == STILL_ACTIVE) {
-      HWND box = decl_test::FindBoxOf(child.id());
-      ADD_FAILURE() << "still running; box: " << (box ? decl_test::BoxText(box) : "none");
+      HWND box = wintest::FindBoxOf(child.id());
+      ADD_FAILURE() << "still running; box: " << (box ? wintest::BoxText(box) : "none");
     }
   }
 }

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "tests/win/programs/decl_child.h"
+#include "tests/win/support/child_process.h"
 
 namespace {
 
-using decl_test::ChildProcess;
+using wintest::ChildProcess;
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
@@ -31,7 +31,7 @@ class PlantFolder {
     path_ = std::string(temp) + "decl_plant_" + std::to_string(GetCurrentProcessId()) + "_" +
             std::to_string(GetTickCount64()) + "\\";
     CreateDirectoryA(path_.c_str(), nullptr);
-    Copy(decl_test::ProgramDir() + "decl_call.exe", path_ + "decl_call.exe");
+    Copy(wintest::ProgramDir() + "decl_call.exe", path_ + "decl_call.exe");
   }
   ~PlantFolder() {
     WIN32_FIND_DATAA found;
@@ -57,7 +57,7 @@ class PlantFolder {
 class SystemCopy {
  public:
   explicit SystemCopy(const std::string& name) : path_(SystemDir() + name) {
-    PlantFolder::Copy(decl_test::ProgramDir() + "decl_probe.dll", path_);
+    PlantFolder::Copy(wintest::ProgramDir() + "decl_probe.dll", path_);
   }
   ~SystemCopy() {
     DeleteFileA(path_.c_str());
@@ -70,7 +70,7 @@ class SystemCopy {
 
 TEST(DeclaredSearch, PlantedUser32BesideTheProgramIsNotLoaded) {
   PlantFolder folder;
-  PlantFolder::Copy(decl_test::ProgramDir() + "decl_probe.dll", folder.path() + "user32.dll");
+  PlantFolder::Copy(wintest::ProgramDir() + "decl_probe.dll", folder.path() + "user32.dll");
   ChildProcess child;
   // SetForegroundWindow(0) fails: exit code 0 from the real user32; the probe has no such export.
   ASSERT_TRUE(child.Start(folder.path() + "decl_call.exe", "user32.dll SetForegroundWindow 0", folder.path()));
@@ -92,7 +92,7 @@ TEST(DeclaredSearch, SystemDirectoryComesBeforeTheProgramsOwn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.loadedFrom);
     PlantFolder folder;
-    if (c.besideProgram) PlantFolder::Copy(decl_test::ProgramDir() + "decl_probe.dll", folder.path() + name);
+    if (c.besideProgram) PlantFolder::Copy(wintest::ProgramDir() + "decl_probe.dll", folder.path() + name);
     std::unique_ptr<SystemCopy> system = c.inSystem ? std::make_unique<SystemCopy>(name) : nullptr;
     ChildProcess child;
     ASSERT_TRUE(child.Start(folder.path() + "decl_call.exe", name + " ProbeIncrement 1", folder.path()));
@@ -105,11 +105,11 @@ TEST(DeclaredSearch, SystemDirectoryComesBeforeTheProgramsOwn) {
 TEST(DeclaredSearch, NameWithADriveIsLoadedAsGiven) {
   PlantFolder folder;
   const std::string name = "decl_probe_path.dll";
-  PlantFolder::Copy(decl_test::ProgramDir() + "decl_probe.dll", folder.path() + name);
+  PlantFolder::Copy(wintest::ProgramDir() + "decl_probe.dll", folder.path() + name);
   ChildProcess child;
   // Run from the test programs' folder, so only the full path can find this copy.
-  ASSERT_TRUE(child.Start(decl_test::ProgramDir() + "decl_call.exe", "\"" + folder.path() + name + "\" ProbeIncrement 6",
-                          decl_test::ProgramDir()));
+  ASSERT_TRUE(child.Start(wintest::ProgramDir() + "decl_call.exe", "\"" + folder.path() + name + "\" ProbeIncrement 6",
+                          wintest::ProgramDir()));
   EXPECT_EQ(child.WaitForExit(), 7u);
   EXPECT_TRUE(Exists(folder.path() + name + ".loaded"));
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "skin/skin_material_win.h"
+#include "tests/host/kit_own_data_builder.h"
 
 namespace uikit {
 namespace {
@@ -24,30 +25,17 @@ using ByteVec = std::vector<uint8_t>;
 
 // ------------------------------------------------------------ container bytes
 
-void Put32(ByteVec& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(v >> (8 * i)));
-}
-void PutBytes(ByteVec& out, const ByteVec& b) { out.insert(out.end(), b.begin(), b.end()); }
-
-ByteVec List(const std::vector<ByteVec>& items) {
-  ByteVec body;
-  for (const ByteVec& item : items) {
-    Put32(body, uint32_t(item.size()));
-    PutBytes(body, item);
-  }
-  ByteVec out;
-  Put32(out, uint32_t(body.size()));
-  PutBytes(out, body);
-  return out;
-}
+using kit_test::List;
+using kit_test::PutBytes;
+using kit_test::PutU32;
 
 ByteVec Skin(const std::vector<ByteVec>& states, const std::vector<int32_t>& integers = {}) {
   ByteVec ints;
-  for (int32_t v : integers) Put32(ints, uint32_t(v));
+  for (int32_t v : integers) PutU32(ints, uint32_t(v));
   ByteVec out(kContainerSignature.begin(), kContainerSignature.end());
-  Put32(out, 5);
+  PutU32(out, 5);
   ByteVec body = List({List(states), List({}), ints});
-  Put32(out, uint32_t(body.size()));
+  PutU32(out, uint32_t(body.size()));
   PutBytes(out, body);
   return out;
 }
@@ -75,7 +63,7 @@ ByteVec Entry(const ByteVec& image, const Metrics& m, int blockSize = 84) {
                                m.colourA, m.colourB, uint32_t(m.fillInset), m.line1, m.line2, m.line3};
   ByteVec out = image;
   PutBytes(out, blockSize == 80 ? kTag80 : kTag84);
-  for (int i = 0; i < blockSize / 4; ++i) Put32(out, values[i]);
+  for (int i = 0; i < blockSize / 4; ++i) PutU32(out, values[i]);
   return out;
 }
 
@@ -651,7 +639,7 @@ TEST_F(SkinMaterialTest, HashReferencesShareOneDecodedImage) {
   const ByteVec png = MakePng(12, 12, Card);
   const uint32_t key = ImageHash(png);
   ByteVec keyBytes;
-  Put32(keyBytes, key);
+  PutU32(keyBytes, key);
   Metrics image, reference;
   reference.kind = -1;
 
@@ -934,11 +922,11 @@ TEST_F(FontTest, TitleFont) {
 
 ByteVec FontBytes(const std::string& face, std::vector<int32_t> values) {
   ByteVec out(kContainerSignature.begin(), kContainerSignature.end());
-  Put32(out, 9);
+  PutU32(out, 9);
   out.insert(out.end(), face.begin(), face.end());
   for (int32_t v : values) {
     out.push_back(0x7C);
-    Put32(out, uint32_t(v));
+    PutU32(out, uint32_t(v));
   }
   return out;
 }

@@ -7,68 +7,28 @@
 #include <string>
 
 #include "overlay/centring.h"
-#include "tests/win/programs/decl_child.h"
+#include "tests/win/support/child_process.h"
 
 namespace {
 
-struct WindowSearch {
-  DWORD processId;
-  const char* className;
-  HWND found;
-};
-
-BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<WindowSearch*>(param);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != search->processId || decl_test::ClassName(window) != search->className) return TRUE;
-  search->found = window;
-  return FALSE;
-}
-
-HWND FindTopLevel(DWORD processId, const char* className) {
-  WindowSearch search{processId, className, nullptr};
-  EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-  return search.found;
-}
-
-template <typename Ready>
-bool WaitUntil(Ready ready, DWORD milliseconds = 20000) {
-  const ULONGLONG deadline = GetTickCount64() + milliseconds;
-  while (!ready()) {
-    if (GetTickCount64() > deadline) return false;
-    Sleep(20);  // polling interval
-  }
-  return true;
-}
-
-std::string ProgramPath() {
-  std::string path = CROSSHAIR_PROGRAM_PATH;
-  if (!path.empty() && path[0] == '/') path = "Z:" + path;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
 TEST(StartWindow, StartMessageThenFullScreenTopmostWithTheCrosshairCentred) {
-  decl_test::ChildProcess program;
-  const std::string path = ProgramPath();
+  wintest::ChildProcess program;
+  const std::string path = wintest::WindowsPath(CROSSHAIR_PROGRAM_PATH);
   ASSERT_TRUE(program.Start(path, "", path.substr(0, path.find_last_of('\\'))));
 
-  HWND box = decl_test::WaitForBoxOf(program.id(), [&] { return program.Running(); });
+  HWND box = wintest::WaitForBoxOf(program.id(), [&] { return program.Running(); });
   ASSERT_NE(box, nullptr) << "no start message; exit code " << program.WaitForExit(0);
-  EXPECT_EQ(decl_test::WindowText(box), "信息：");
-  EXPECT_EQ(decl_test::BoxText(box), "本程序有墨舟制作开发\r\n使用方法：\r\n请使用全屏窗口化进行游戏！");
+  EXPECT_EQ(wintest::WindowText(box), "信息：");
+  EXPECT_EQ(wintest::BoxText(box), "本程序有墨舟制作开发\r\n使用方法：\r\n请使用全屏窗口化进行游戏！");
   EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
 
   // While the box shows, the start window exists but nothing of it can be seen.
-  HWND window = FindTopLevel(program.id(), "CrosshairForm");
+  HWND window = wintest::FindTopLevel(program.id(), "CrosshairForm");
   ASSERT_NE(window, nullptr);
   EXPECT_FALSE(IsWindowVisible(window));
 
   PostMessageA(box, WM_KEYDOWN, VK_RETURN, 0);
-  ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) != 0; })) << "the start window was not shown";
+  ASSERT_TRUE(wintest::WaitFor([&] { return IsWindowVisible(window) != 0; })) << "the start window was not shown";
 
   EXPECT_NE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   EXPECT_EQ(GetForegroundWindow(), window);

@@ -1,11 +1,41 @@
 #pragma once
-// Helpers for tests that start a child program and deal with the message boxes it
-// shows: start it, find its box, read the box, press a button, wait for its end.
+// Helpers for tests that start a child program and watch it from outside: start it and
+// own its handles, wait for its end, find its windows and its message boxes, read them,
+// press their buttons, poll for a state with a time limit.
 #include <windows.h>
 
 #include <string>
 
-namespace decl_test {
+namespace wintest {
+
+// Polls `ready` until it holds or the time limit passes.
+template <typename Ready>
+bool WaitFor(Ready ready, DWORD milliseconds = 20000) {
+  // <chrono> does not build with a GBK execution character set; the tick count does.
+  const ULONGLONG deadline = GetTickCount64() + milliseconds;
+  for (;;) {
+    if (ready()) return true;
+    if (GetTickCount64() > deadline) return false;
+    Sleep(20);  // polling interval, not a wait for a state
+  }
+}
+
+// A host path (as CMake gives it) as the child sees it: on Wine's Z: drive, with
+// backslashes.
+inline std::string WindowsPath(std::string path) {
+  if (!path.empty() && path[0] == '/') path = "Z:" + path;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+// The folder of the test programs, with a trailing backslash.
+inline std::string ProgramDir() {
+  std::string dir = WindowsPath(CROSSHAIR_TEST_PROGRAM_DIR);
+  if (dir.empty() || dir.back() != '\\') dir += '\\';
+  return dir;
+}
 
 // Owns the process and thread handles of a child; ends a child still running.
 class ChildProcess {
@@ -21,6 +51,7 @@ class ChildProcess {
     }
   }
 
+  // Starts `exe` with `args` in `directory` (the test's own when empty).
   bool Start(const std::string& exe, const std::string& args, const std::string& directory = {}) {
     std::string commandLine = "\"" + exe + "\" " + args;
     STARTUPINFOA startup{};
@@ -57,38 +88,48 @@ inline std::string ClassName(HWND window) {
   return name;
 }
 
-struct BoxSearch {
+struct TopLevelSearch {
   DWORD processId;
+  const char* className;
+  bool visibleOnly;
   HWND found;
 };
 
-inline BOOL CALLBACK MatchBox(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<BoxSearch*>(param);
+inline BOOL CALLBACK MatchTopLevel(HWND window, LPARAM param) {
+  auto* search = reinterpret_cast<TopLevelSearch*>(param);
   DWORD owner = 0;
   GetWindowThreadProcessId(window, &owner);
-  if (owner != search->processId || !IsWindowVisible(window) || ClassName(window) != "#32770") return TRUE;
+  if (owner != search->processId || (search->visibleOnly && !IsWindowVisible(window)) ||
+      ClassName(window) != search->className)
+    return TRUE;
   search->found = window;
   return FALSE;
 }
 
-// A visible dialog box ("#32770") of the given process, or null.
-inline HWND FindBoxOf(DWORD processId) {
-  BoxSearch search{processId, nullptr};
-  EnumWindows(MatchBox, reinterpret_cast<LPARAM>(&search));
+// The process's first top-level window of the class (only a visible one if asked), or null.
+inline HWND FindTopLevel(DWORD processId, const char* className, bool visibleOnly = false) {
+  TopLevelSearch search{processId, className, visibleOnly, nullptr};
+  EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
+
+// A visible dialog box ("#32770") of the given process, or null.
+inline HWND FindBoxOf(DWORD processId) { return FindTopLevel(processId, "#32770", true); }
 
 // Polls for a box of the process until the time limit; null if none came up, or as
 // soon as `stillRunning` says the process has ended.
 template <typename StillRunning>
 HWND WaitForBoxOf(DWORD processId, StillRunning stillRunning, DWORD milliseconds = 20000) {
-  const ULONGLONG deadline = GetTickCount64() + milliseconds;
-  while (GetTickCount64() < deadline) {
-    if (HWND box = FindBoxOf(processId)) return box;
-    if (!stillRunning()) return FindBoxOf(processId);
-    Sleep(20);  // polling interval, not a wait for a state
-  }
-  return nullptr;
+  HWND box = nullptr;
+  WaitFor(
+      [&] {
+        if ((box = FindBoxOf(processId))) return true;
+        if (stillRunning()) return false;
+        box = FindBoxOf(processId);  // one last look: it may have come up just before the end
+        return true;
+      },
+      milliseconds);
+  return box;
 }
 
 // The text of a message box: its static control has the id 0xFFFF.
@@ -103,15 +144,4 @@ inline void PressButton(HWND box, int id) {
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, id)));
 }
 
-// The folder of the test programs, with a trailing backslash.
-inline std::string ProgramDir() {
-  std::string dir = CROSSHAIR_TEST_PROGRAM_DIR;
-  if (!dir.empty() && dir[0] == '/') dir = "Z:" + dir;  // a host path, as Wine's Z: drive shows it
-  for (char& c : dir) {
-    if (c == '/') c = '\\';
-  }
-  if (dir.empty() || dir.back() != '\\') dir += '\\';
-  return dir;
-}
-
-}  // namespace decl_test
+}  // namespace wintest
