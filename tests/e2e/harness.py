@@ -457,7 +457,15 @@ class Session:
     def _start_wine(self):
         self._record()
         copy_prefix(find_template(self.args.template, self.args.work), self.prefix)
-        subprocess.run(["wineserver", "-p"], env=self.wine_env(), check=True)
+        # The server stays in the background: give it no pipe of ours to hold open.
+        server = subprocess.run(["wineserver", "-p"], env=self.wine_env(), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if server.returncode != 0:
+            raise TestFailure("wineserver -p failed with exit code %d" % server.returncode)
+        # Wine's services outlive the process that starts them and keep its standard
+        # handles: start them here, holding none of our pipes.
+        subprocess.run(["wine", "cmd", "/c", "exit"], env=self.wine_env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
 
     def x_env(self):
         return dict(os.environ, DISPLAY=":%d" % self.display, **X_LOCALE)
