@@ -41,7 +41,7 @@ def _load_make_form():
     return module
 
 
-MANIFEST = os.path.join(ROOT, "resources", "overlay.manifest")
+MANIFESTS = ["overlay.manifest", "overlay-amd64.manifest"]
 RESOURCE_INPUTS = ["icon_group.bin", "icon_image.bin", "version_info.bin"]
 
 
@@ -53,8 +53,9 @@ def _resource_stamp(files):
              "// of them changes. Made by assets/generate.py."]
     for name in RESOURCE_INPUTS:
         lines.append("// %s %s" % (hashlib.sha256(files[name]).hexdigest(), name))
-    with open(MANIFEST, "rb") as f:
-        lines.append("// %s ../../resources/overlay.manifest" % hashlib.sha256(f.read()).hexdigest())
+    for name in MANIFESTS:
+        with open(os.path.join(ROOT, "resources", name), "rb") as f:
+            lines.append("// %s ../../resources/%s" % (hashlib.sha256(f.read()).hexdigest(), name))
     return ("\n".join(lines) + "\n").encode("ascii")
 
 

@@ -14,9 +14,10 @@ else
   echo "run: not root, skipping package installation"
 fi
 source scripts/wine-env.sh
+crosshair_choose_build
 
-build="${CROSSHAIR_BUILD_DIR:-build/windows}"
-cmake --preset windows -B "$build" >/dev/null
+build="${CROSSHAIR_BUILD_DIR:-build/$CROSSHAIR_PRESET}"
+cmake --preset "$CROSSHAIR_PRESET" -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target crosshair driver
 
 program="$build/crosshair.exe"
@@ -25,7 +26,7 @@ crosshair_ensure_prefix
 if [[ -n "${DISPLAY:-}" ]]; then
   echo "run: starting $program on $DISPLAY"
   set +e
-  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine "$program"
+  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$CROSSHAIR_WINE" "$program"
   code=$?
   set -e
   echo "run: exit code $code"

@@ -3,10 +3,17 @@
 # Debian 12, as root.
 set -euo pipefail
 
+# The X libraries that Wine's X11 driver loads (XInput2, XRender, XComposite, XRandR,
+# Xinerama, Xcursor, XFixes, XF86VidMode), for both of Wine's sides: Wine recommends
+# them, and without them on one side the two sides would run different X11 drivers.
+wine_x_libraries=(libxi6 libxrender1 libxcomposite1 libxrandr2 libxinerama1 libxcursor1 libxfixes3 libxxf86vm1)
+
 packages=(
-  cmake make g++ python3
+  cmake make gcc g++ python3
   g++-mingw-w64-i686 binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   wine wine32:i386 wine64
+  "${wine_x_libraries[@]/%/:amd64}" "${wine_x_libraries[@]/%/:i386}"
   xvfb xcompmgr xdotool x11-apps imagemagick fonts-wqy-microhei
   googletest clang libclang-rt-14-dev
 )

@@ -7,6 +7,7 @@ export CROSSHAIR_ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$CROSSHAIR_ROOT"
 bash scripts/setup.sh || exit 1
 source scripts/wine-env.sh
+crosshair_choose_build || exit 1
 jobs=$(nproc)
 
 XVFB_PID= XCOMPMGR_PID=
@@ -29,13 +30,21 @@ step "fuzz: configure, build, run each target for a bounded time"
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" \
   && (cd build/fuzz && ctest --output-on-failure -j "$jobs") || status=1
 
-step "windows: configure, build"
-if cmake --preset windows >/dev/null && cmake --build --preset windows -j "$jobs"; then
-  step "windows: tests under Wine, end-to-end under Xvfb"
+# Both Windows builds are compiled on every machine, so neither can rot; the tests run
+# against the one this machine can run.
+for preset in windows windows64; do
+  [[ $preset == "$CROSSHAIR_PRESET" ]] && continue
+  step "$preset: configure, build (compiled only: this machine runs the $CROSSHAIR_PRESET tests)"
+  cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" -j "$jobs" || status=1
+done
+
+step "$CROSSHAIR_PRESET: configure, build"
+if cmake --preset "$CROSSHAIR_PRESET" >/dev/null && cmake --build --preset "$CROSSHAIR_PRESET" -j "$jobs"; then
+  step "$CROSSHAIR_PRESET: tests under Wine, end-to-end under Xvfb"
   crosshair_start_x 1365x767 || exit 1
   crosshair_ensure_prefix
   crosshair_start_wineserver
-  (cd build/windows && env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 ctest --output-on-failure -j "$jobs") || status=1
+  (cd "build/$CROSSHAIR_PRESET" && env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 ctest --output-on-failure -j "$jobs") || status=1
 else
   status=1
 fi

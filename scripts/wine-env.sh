@@ -5,12 +5,46 @@ export WINEPREFIX="${WINEPREFIX:-$CROSSHAIR_ROOT/build/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export WINE_LANG_ENV="LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8"
+# The Wine loader of the chosen build (crosshair_choose_build); the 32-bit one by default.
+export CROSSHAIR_WINE="${CROSSHAIR_WINE:-wine}"
+
+# Picks the build that this machine can run and says which, in one line. The shipped
+# program is the i686 build and runs under 32-bit Wine; some x86-64 machines run 64-bit
+# user code only, where 32-bit Wine cannot start, and there the 64-bit build of the same
+# sources runs under 64-bit Wine instead. CROSSHAIR_FORCE_WIN64=1 takes the 64-bit path
+# on any machine. Sets CROSSHAIR_PRESET, CROSSHAIR_WINE and CROSSHAIR_RUNS_I686 (1 or 0).
+crosshair_choose_build() {
+  local probe="$CROSSHAIR_ROOT/build/x86_32_probe"
+  mkdir -p "$CROSSHAIR_ROOT/build"
+  if [[ ! -x "$probe" || "$CROSSHAIR_ROOT/scripts/x86_32_probe.c" -nt "$probe" ]]; then
+    gcc -O1 -o "$probe" "$CROSSHAIR_ROOT/scripts/x86_32_probe.c" || return 1
+  fi
+  if "$probe"; then CROSSHAIR_RUNS_I686=1; else CROSSHAIR_RUNS_I686=0; fi
+  export CROSSHAIR_RUNS_I686
+  if [[ "${CROSSHAIR_FORCE_WIN64:-0}" == 1 ]]; then
+    CROSSHAIR_PRESET=windows64
+    echo "build: 64-bit (windows64) under 64-bit Wine, because CROSSHAIR_FORCE_WIN64=1"
+  elif [[ $CROSSHAIR_RUNS_I686 == 1 ]]; then
+    CROSSHAIR_PRESET=windows
+    echo "build: 32-bit (windows) under 32-bit Wine, because this machine runs 32-bit x86 code"
+  else
+    CROSSHAIR_PRESET=windows64
+    echo "build: 64-bit (windows64) under 64-bit Wine, because this machine runs 64-bit user code only and 32-bit Wine cannot start here"
+  fi
+  export CROSSHAIR_PRESET
+  if [[ $CROSSHAIR_PRESET == windows64 ]]; then
+    # Child processes that Wine starts take the same loader.
+    export CROSSHAIR_WINE=/usr/lib/wine/wine64 WINELOADER=/usr/lib/wine/wine64
+  else
+    export CROSSHAIR_WINE=wine
+  fi
+}
 
 # Makes the Wine prefix once (about 15 s); later runs reuse it.
 crosshair_ensure_prefix() {
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
-    env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1
+    env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$CROSSHAIR_WINE" wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
 }
@@ -46,5 +80,5 @@ crosshair_start_x() {
 # pipe open and ctest would wait on it until the time-out.
 crosshair_start_wineserver() {
   env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wineserver -p
-  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1
+  env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$CROSSHAIR_WINE" cmd /c exit </dev/null >/dev/null 2>&1
 }

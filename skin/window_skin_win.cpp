@@ -75,7 +75,7 @@ WindowSkin* WindowSkin::TakeOver(HWND window, const WindowExData& data) {
 
   WindowSkin* s = skin.release();
   SetPropA(window, kTakenOverProperty, s);
-  s->earlier_ = reinterpret_cast<WNDPROC>(SetWindowLongA(window, GWL_WNDPROC, LONG(reinterpret_cast<LONG_PTR>(&Procedure))));
+  s->earlier_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
   SetWindowPos(window, nullptr, 0, 0, 0, 0,
                SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOCOPYBITS | SWP_FRAMECHANGED);
   if (s->skinVisible_) s->FullComposite();
@@ -449,7 +449,7 @@ LRESULT WindowSkin::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       delete this;
       LRESULT result = earlier ? CallWindowProcA(earlier, window, message, wParam, lParam)
                                : DefWindowProcA(window, message, wParam, lParam);
-      if (earlier) SetWindowLongA(window, GWL_WNDPROC, LONG(reinterpret_cast<LONG_PTR>(earlier)));
+      if (earlier) SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(earlier));
       return result;
     }
     default:

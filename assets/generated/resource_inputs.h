@@ -5,3 +5,4 @@
 // 9cdf5f2eb9ade7d5a0906cec0d17b19bc84bddf13e6b37836633eb6d2ed08cba icon_image.bin
 // 8c1f2668fe3e772eecbaab953160300de37e9ae0671a005809a2998338af205d version_info.bin
 // a7bf0bba65d1e51b7409e7662289655a57888baad4db4c8a6245b5a7eeb202ba ../../resources/overlay.manifest
+// 0f87f6746dd2163c4ee94c7dcdcf817d2e86ea3424336e5127ac647d56bb299e ../../resources/overlay-amd64.manifest

@@ -27,6 +27,9 @@ WINE_LOCALE = {"LANG": "zh_CN.UTF-8", "LC_ALL": "zh_CN.UTF-8"}
 X_LOCALE = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
 DISPLAYS = range(100, 141)
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# The Wine loader for the build under test: /usr/bin/wine runs 32-bit programs, the
+# 64-bit build (for machines without 32-bit code) runs under /usr/lib/wine/wine64.
+WINE = os.environ.get("CROSSHAIR_WINE", "wine")
 
 # The two colours of the background pattern: far from the crosshair's red.
 BACK_A = (40, 90, 160)
@@ -249,6 +252,15 @@ class XWindow:
         if not self._reply.wait(timeout):
             raise TestFailure("X server did not answer")
 
+    def focus(self, window=None):
+        """Gives the keyboard focus to `window` (ours by default), or back to the pointer
+        root, where the X server starts, with window=POINTER_ROOT."""
+        # SetInputFocus, revert to PointerRoot, at the current time.
+        self.sock.sendall(struct.pack("<BBHII", 42, 1, 3, self.window if window is None else window, 0))
+        self.sync()
+
+    POINTER_ROOT = 1
+
     def clicks_so_far(self):
         with self._lock:
             return list(self.clicks)
@@ -321,7 +333,7 @@ def find_template(explicit, work):
         env = dict(os.environ, WINEPREFIX=own, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
                    **WINE_LOCALE)
         env.pop("DISPLAY", None)
-        subprocess.run(["wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        subprocess.run([WINE, "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        check=True)
         subprocess.run(["wineserver", "-w"], env=env, check=False)
     return own
@@ -464,7 +476,7 @@ class Session:
             raise TestFailure("wineserver -p failed with exit code %d" % server.returncode)
         # Wine's services outlive the process that starts them and keep its standard
         # handles: start them here, holding none of our pipes.
-        subprocess.run(["wine", "cmd", "/c", "exit"], env=self.wine_env(), stdin=subprocess.DEVNULL,
+        subprocess.run([WINE, "cmd", "/c", "exit"], env=self.wine_env(), stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
 
     def x_env(self):
@@ -519,7 +531,7 @@ class Session:
     # -- Wine side
 
     def wine(self, *args, background=False):
-        cmd = ["wine"] + [str(a) for a in args]
+        cmd = [WINE] + [str(a) for a in args]
         if background:
             p = subprocess.Popen(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                  text=True, encoding="utf-8", errors="replace", start_new_session=True)

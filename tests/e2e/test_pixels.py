@@ -51,6 +51,27 @@ def check_crosshair(shot, background, left, top):
     check(all(shot.pixel(*p) == background.pixel(*p) for p in corners), "the square's corners are transparent")
 
 
+def marker_click(s, before, tries=5):
+    """Clicks where only our window lies until that click has reached it.
+
+    A click on a bar activates the overlay, and Wine (with XInput2) then confines the
+    pointer to a full-screen foreground window, as it does for a game: no later click
+    would leave it. A user ends that by switching to another application: the keyboard
+    focus moves from the overlay to our window, and Wine lets the pointer go. Wine
+    activates the overlay in its own time after the click, so the marker may still be
+    caught: then we switch and click again."""
+    for _ in range(tries):
+        s.xwin.focus()
+        s.xdotool("mousemove", 3, 3, "click", 1)
+        try:
+            h.poll(lambda: any(c[:2] == (3, 3) for c in s.xwin.clicks_so_far()[before:]), 3,
+                   what="the marker click")
+            return
+        except h.TestFailure:
+            pass
+    raise h.TestFailure("no marker click reached our window in %d tries" % tries)
+
+
 def check_clicks(s, left, top):
     """Our X window under everything records the clicks that reach it. X delivers events
     in order, so once a later click has arrived an earlier one would have too."""
@@ -62,11 +83,12 @@ def check_clicks(s, left, top):
         ("the left arm", (left + 10, top + 31), False),
     ]
     for name, (x, y), passes in targets:
+        # The focus as the X server starts with it, so that the switch away after the
+        # click is one that Wine sees.
+        s.xwin.focus(s.xwin.POINTER_ROOT)
         before = len(s.xwin.clicks_so_far())
         s.xdotool("mousemove", x, y, "click", 1)
-        # A marker click that surely reaches our window follows every click.
-        s.xdotool("mousemove", 3, 3, "click", 1)
-        h.poll(lambda: any(c[:2] == (3, 3) for c in s.xwin.clicks_so_far()[before:]), 10, what="the marker click")
+        marker_click(s, before)
         got = [c[:2] for c in s.xwin.clicks_so_far()[before:]]
         reached = (x, y) in got
         if passes:

@@ -362,7 +362,7 @@ TEST(KitWindowSkin, DestroyGivesTheWindowItsProcedureBackAndFreesEverything) {
   const size_t cacheBefore = uikit::ImageCacheSize();
   {
     KitWindow k(ProgramWindowExData(), ProgramPictureData());
-    const LONG subclassed = GetWindowLongA(k.hwnd(), GWL_WNDPROC);
+    const LONG_PTR subclassed = GetWindowLongPtrA(k.hwnd(), GWLP_WNDPROC);
     EXPECT_NE(k.skin(), nullptr);
     EXPECT_NE(subclassed, 0);
   }

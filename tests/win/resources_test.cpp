@@ -179,14 +179,20 @@ TEST_P(Resources, IconImageIsA32BitImageWithMatchingMask) {
 TEST_P(Resources, ManifestIsTheOneLineWeWrote) {
   const std::vector<uint8_t> manifest =
       Resource(module(), kManifest, MAKEINTRESOURCEW(1), kNeutral);
+#if defined(_WIN64)
+  // The 64-bit test build names its own architecture; the shipped program is x86.
+  const std::string arch = "amd64";
+#else
+  const std::string arch = "x86";
+#endif
   const std::string expected =
       "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
       "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">"
-      "<assemblyIdentity name=\"Crosshair.Overlay\" processorArchitecture=\"x86\" "
+      "<assemblyIdentity name=\"Crosshair.Overlay\" processorArchitecture=\"" + arch + "\" "
       "version=\"5.2.0.0\" type=\"win32\"/>"
       "<dependency><dependentAssembly><assemblyIdentity type=\"win32\" "
       "name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\" "
-      "processorArchitecture=\"x86\" publicKeyToken=\"6595b64144ccf1df\" language=\"*\"/>"
+      "processorArchitecture=\"" + arch + "\" publicKeyToken=\"6595b64144ccf1df\" language=\"*\"/>"
       "</dependentAssembly></dependency></assembly>";
   EXPECT_EQ(std::string(manifest.begin(), manifest.end()), expected);
 }

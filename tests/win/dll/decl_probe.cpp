@@ -62,3 +62,19 @@ extern "C" __declspec(dllexport) const char* WINAPI ProbeLog() {
 }
 
 extern "C" __declspec(dllexport) void WINAPI ProbeClearLog() { g_logLength = 0; }
+
+#if defined(__x86_64__)
+// Win64 callers take the arguments away themselves, so no C function can leave the
+// stack unbalanced as a mis-declared stdcall one does on i686. This one breaks the
+// convention on purpose, returning with RSP 8 bytes higher, so that the 64-bit checked
+// call's stack check has something to catch.
+asm(".text\n"
+    ".globl ProbeUnbalancedReturn\n"
+    "ProbeUnbalancedReturn:\n"
+    "  popq %rax\n"
+    "  addq $8, %rsp\n"
+    "  jmpq *%rax\n"
+    ".section .drectve\n"
+    ".ascii \" -export:ProbeUnbalancedReturn\"\n"
+    ".text\n");
+#endif
