@@ -47,6 +47,22 @@ TEST(ProgramData, HeaderPointsAtTheBlocksParts) {
   EXPECT_TRUE(AlignedTo4(b.archive));
 }
 
+TEST(ProgramData, HeaderIsThirteen32BitWords) {
+#if defined(__i386__)
+  // The header as the data block lays it down: 52 bytes, every address a 32-bit word.
+  uint32_t words[13];
+  std::memcpy(words, &kProgramDataBlock, sizeof words);
+  const auto address = [](const void* p) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p)); };
+  const uint32_t expected[13] = {3, 0, 105832, address(overlay_HandlerBase), address(kConstantBlock), 77,
+                                 address(overlay_WindowArchive), overlay_WindowArchiveLength, 2,
+                                 address(overlay_SupportLibraries), 2, address(overlay_DeclaredLibraryFiles),
+                                 address(overlay_DeclaredFunctionNames)};
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(words[i], expected[i]) << "word " << i;
+#else
+  GTEST_SKIP() << "32-bit only: the 64-bit test build lays addresses down as 8-byte words";
+#endif
+}
+
 TEST(ProgramData, BlockLiesInReadOnlyMemory) {
   const void* parts[] = {&kProgramDataBlock, kConstantBlock, overlay_WindowArchive,
                          &kServiceTable, overlay_SupportLibraries, Block().libraries[0],
