@@ -130,7 +130,7 @@ TEST(RuntimeClose, AHandlerAnsweringZeroRefusesTheClose) {
   } cases[] = {{"refuse-12", {"event 12", "refused"}}, {"refuse-1", {"event 12", "event 1", "refused"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    Child child(kProgram, c.mode);
+    Child child(kProgram, c.mode, c.mode);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.WaitForLine("load returned"));
     HWND window = child.FindTopLevel(rt::kDefaultWindowClass);
@@ -177,7 +177,7 @@ TEST(RuntimeLife, OptionalLibraryHooks) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    Child child(kProgram, c.mode);
+    Child child(kProgram, c.mode, c.mode);
     ASSERT_TRUE(child.started());
     ASSERT_TRUE(child.WaitForLine("load returned"));
     HWND window = child.FindTopLevel(rt::kDefaultWindowClass);
