@@ -144,10 +144,13 @@ std::optional<Archive> ReadArchive(std::span<const uint8_t> bytes, uintptr_t han
   if (bytes.empty()) return archive;
   ByteReader r(bytes);
   uint32_t tableLength = r.U32();
-  if (tableLength % 8 != 0 || !r.CanHold(tableLength, 1)) return std::nullopt;
+  if (!r.CanHold(tableLength, 1)) return std::nullopt;
+  // One number and one slot per window; bytes of the table beyond whole windows are
+  // not read, and the records follow the table.
   archive.windows.resize(tableLength / 8);
   for (auto& w : archive.windows) w.number = r.U32();
   for (auto& w : archive.windows) w.storedSlot = r.U32();
+  r.Skip(tableLength % 8);
   for (auto& w : archive.windows) {
     w.carriedValue = r.U32();
     w.handlerSetNumber = r.U32();

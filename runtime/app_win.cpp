@@ -24,12 +24,30 @@ RuntimeState& State() {
 
 namespace {
 
-struct LibraryHooks {
+struct LibraryBinding {
   LibraryLookUpHook bindAndLookUp = nullptr;
   LibraryReleaseHook release = nullptr;
+  bool bindTried = false;  // the bind hook is asked once, at the first look-up
+  bool available = false;  // it answered non-zero: released at shut-down
 };
 // Media, database and a third binding that nothing uses.
-LibraryHooks g_hooks[3];
+LibraryBinding g_bindings[kOptionalLibraryCount];
+// The program's two hook routines, as it handed them to the run time.
+LibraryLookUpHook g_programLookUp = nullptr;
+LibraryReleaseHook g_programRelease = nullptr;
+
+void InstallHooks(LibraryBinding& b) {
+  if (b.bindAndLookUp == g_programLookUp && b.release == g_programRelease) return;  // already there
+  b = {g_programLookUp, g_programRelease, false, false};
+}
+
+void ReleaseOptionalLibraries() {
+  for (LibraryBinding& b : g_bindings) {
+    if (b.available && b.release) b.release();
+    b.available = false;
+    b.bindTried = false;
+  }
+}
 
 bool g_shutdownDone = false;
 bool g_inErrorReport = false;
@@ -98,7 +116,8 @@ void SetUp() {
   }
   if (!s.oleInitialised) s.oleInitialised = SUCCEEDED(OleInitialize(nullptr));
   MakeProgramDirectoryCurrent();
-  // The optional-library hooks are installed by the program itself (InstallLibraryHooks).
+  // 5. The program's hook routines into all three optional-library bindings.
+  for (LibraryBinding& b : g_bindings) InstallHooks(b);
   s.ownerWindow = CreateOwnerWindow();
   s.guiThread = GetCurrentThreadId();
   if (!block) return;
@@ -128,7 +147,22 @@ void SetUp() {
 }  // namespace
 
 void InstallLibraryHooks(LibraryLookUpHook bindAndLookUp, LibraryReleaseHook release) {
-  for (LibraryHooks& h : g_hooks) h = {bindAndLookUp, release};
+  g_programLookUp = bindAndLookUp;
+  g_programRelease = release;
+  // The application's initialisation gives the database binding its hooks at once; the
+  // set-up gives them to all three.
+  InstallHooks(g_bindings[kDatabaseLibrary]);
+}
+
+intptr_t LookUpOptionalFunction(int32_t binding, const char* name) {
+  if (binding < 0 || binding >= kOptionalLibraryCount || !name) return 0;
+  LibraryBinding& b = g_bindings[binding];
+  if (!b.bindAndLookUp) return 0;
+  if (!b.bindTried) {
+    b.bindTried = true;
+    b.available = b.bindAndLookUp(nullptr) != 0;
+  }
+  return b.available ? b.bindAndLookUp(name) : 0;
 }
 
 void Shutdown() {
@@ -146,6 +180,7 @@ void Shutdown() {
   s.libraries = nullptr;
   s.libraryCount = 0;
   ReleaseDeclaredFunctions();
+  ReleaseOptionalLibraries();
   ReleaseDefaultIcons();
   if (s.ownerWindow) {
     DestroyWindow(s.ownerWindow);

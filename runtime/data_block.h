@@ -31,9 +31,9 @@ enum : int16_t {
   kValText = 1005,
   kValCount = 1006,        // non-negative integer
   kValPicture = 1009,
-  kValMusic = 1010,
+  kValIcon = 1010,
   kValMousePointer = 1011,
-  kValIcon = 1012,
+  kValMusic = 1012,
   kValColour = 1014,
   kValText2 = 1016,
   kValColour2 = 1017,

@@ -28,10 +28,17 @@ std::vector<DeclaredEntry>& Table() {
 // A library name with a drive or a full path is loaded as given. A bare name is
 // taken from the system directory first, so that a DLL of the same name planted
 // beside the program cannot stand in for a system library; only a name the system
-// directory does not hold goes through the standard search.
+// directory does not hold goes through the standard search. The full path does this
+// on every Windows: the LOAD_LIBRARY_SEARCH_* flags are refused by Windows 7 without
+// its loader update, after which the standard search would take the program's folder.
 HMODULE LoadDeclaredLibrary(const std::string& file) {
   if (file.find(':') != std::string::npos) return LoadLibraryA(file.c_str());
-  if (HMODULE module = LoadLibraryExA(file.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32)) return module;
+  char dir[MAX_PATH] = {};
+  const UINT length = GetSystemDirectoryA(dir, MAX_PATH);
+  if (length > 0 && length < MAX_PATH) {
+    const std::string path = std::string(dir, length) + "\\" + file;
+    if (HMODULE module = LoadLibraryA(path.c_str())) return module;
+  }
   return LoadLibraryA(file.c_str());
 }
 

@@ -1,12 +1,41 @@
 #include "runtime/mouse_pointer.h"
 
+#include <iterator>
+
 namespace rt {
 
 namespace {
-// IDC_* values: arrow, cross, I-beam, wait, help, application starting, no, size-all,
-// size NE-SW, size N-S, size NW-SE, size W-E, up arrow, hand.
-constexpr uint32_t kSystemPointers[14] = {32512, 32515, 32513, 32514, 32651, 32650, 32648,
-                                          32646, 32643, 32645, 32642, 32644, 32516, 32649};
+// IDC_* values of kinds 1 to 13: arrow, cross, I-beam, wait, help, application starting,
+// no, size-all, size NE-SW, size N-S, size NW-SE, size W-E, up arrow. Kind 14, the hand,
+// is the run time's own pointer, so the system's hand identifier is no kind of ours.
+constexpr uint32_t kSystemPointers[13] = {32512, 32515, 32513, 32514, 32651, 32650, 32648,
+                                          32646, 32643, 32645, 32642, 32644, 32516};
+constexpr int32_t kHandKind = 14;
+
+// The run time's hand: 'X' black, '.' white, ' ' transparent; hot spot at the tip of
+// the pointing finger.
+constexpr const char* kHandPicture[] = {
+    "     XX",
+    "    X..X",
+    "    X..X",
+    "    X..X",
+    "    X..X",
+    "    X..XXX",
+    "    X..X..XXX",
+    "    X..X..X..XX",
+    "    X..X..X..X.X",
+    "XXX X..X..X..X..X",
+    "X..XX........X..X",
+    "X...X...........X",
+    " X..............X",
+    "  X.............X",
+    "  X.............X",
+    "   X...........X",
+    "   X...........X",
+    "    X.........X",
+    "    X.........X",
+    "    XXXXXXXXXXX",
+};
 
 uint32_t U16(std::span<const uint8_t> d, size_t at) { return d[at] | (d[at + 1] << 8); }
 uint32_t U32(std::span<const uint8_t> d, size_t at) {
@@ -29,8 +58,25 @@ bool ParseCursorImage(std::span<const uint8_t> data, CursorImage& out) {
   return true;
 }
 
+HandPointer RuntimeHandPointer() {
+  HandPointer hand;
+  hand.andMask.fill(0xFF);  // transparent everywhere but the picture
+  hand.xorMask.fill(0);
+  for (size_t y = 0; y < std::size(kHandPicture); ++y) {
+    for (size_t x = 0; kHandPicture[y][x] != 0; ++x) {
+      const char c = kHandPicture[y][x];
+      if (c == ' ') continue;
+      const size_t byte = y * (HandPointer::kSize / 8) + x / 8;
+      const uint8_t bit = static_cast<uint8_t>(0x80 >> (x % 8));
+      hand.andMask[byte] &= static_cast<uint8_t>(~bit);
+      if (c == '.') hand.xorMask[byte] |= bit;
+    }
+  }
+  return hand;
+}
+
 uint32_t SystemPointerId(int32_t kind) {
-  if (kind >= 1 && kind <= 14) return kSystemPointers[kind - 1];
+  if (kind >= 1 && kind <= 13) return kSystemPointers[kind - 1];
   for (uint32_t id : kSystemPointers)
     if (static_cast<uint32_t>(kind) == id) return id;
   return 0;
@@ -59,7 +105,11 @@ MousePointerChoice ChooseMousePointer(std::span<const uint8_t> data) {
       return choice;
     }
   }
-  if (choice.systemId != 0) choice.kind = MousePointerChoice::kSystem;
+  if (kind == kHandKind) {
+    choice.kind = MousePointerChoice::kRuntimeHand;
+  } else if (choice.systemId != 0) {
+    choice.kind = MousePointerChoice::kSystem;
+  }
   return choice;
 }
 

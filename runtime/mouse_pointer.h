@@ -2,6 +2,7 @@
 // What a unit's mouse-pointer data asks for: nothing, one of the system's pointers, or a
 // cursor image carried in the data. Pure; the data is a byte span and nothing outside
 // it is read.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -20,7 +21,7 @@ struct CursorImage {
 bool ParseCursorImage(std::span<const uint8_t> data, CursorImage& out);
 
 struct MousePointerChoice {
-  enum Kind { kNone, kSystem, kImage } kind = kNone;
+  enum Kind { kNone, kSystem, kImage, kRuntimeHand } kind = kNone;
   uint32_t systemId = 0;  // kSystem: the system's cursor identifier (IDC_*)
   CursorImage image;      // kImage: offsets within the whole mouse-pointer data
   // Data longer than 10 bytes whose kind is not -1 is first tried as a cursor image; if
@@ -28,9 +29,19 @@ struct MousePointerChoice {
   bool imageFirst = false;
 };
 
-// The system cursor identifier of pointer kind 1..14, or a kind that already is such an
-// identifier; 0 for any other kind.
+// The system cursor identifier of pointer kind 1..13, or a kind that already is such an
+// identifier; 0 for any other kind (14 is the run time's own hand, not the system's).
 uint32_t SystemPointerId(int32_t kind);
+
+// The run time's own hand pointer (kind 14): a 32 x 32 monochrome cursor, rows top-down,
+// 4 bytes a row, most significant bit leftmost; AND 1 is transparent, AND 0 with XOR 0
+// black and with XOR 1 white.
+struct HandPointer {
+  static constexpr int kSize = 32;
+  static constexpr int kHotX = 5, kHotY = 0;
+  std::array<uint8_t, kSize * kSize / 8> andMask{}, xorMask{};
+};
+HandPointer RuntimeHandPointer();
 
 MousePointerChoice ChooseMousePointer(std::span<const uint8_t> data);
 

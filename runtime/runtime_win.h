@@ -81,9 +81,9 @@ WindowSlot* FindSlotByNumber(uint32_t windowNumber);
 WindowSlot* FindSlotByWindow(HWND hwnd);
 bool AnyLoadedWindowAlive();
 void DiscardWindows();
-// Raises an event of a unit; true when a handler ran. Nothing runs while events are held
-// back or stopped.
-bool RaiseEvent(uint32_t windowNumber, uint32_t unitNumber, int32_t event);
+// Raises an event of a unit; true when a handler ran, whose 32-bit result is then the
+// answer. Nothing runs while events are held back or stopped.
+bool RaiseEvent(uint32_t windowNumber, uint32_t unitNumber, int32_t event, int32_t* answer = nullptr);
 // The run time's procedure for windows of the window type (after DefWindowProcA).
 LRESULT CALLBACK RuntimeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // The run time's pre-translation of a message taken from the queue: true when it

@@ -56,12 +56,16 @@ intptr_t RunRoutine(int32_t routine, intptr_t arg);
 
 // Optional-library hooks. The program gives the run time one routine that serves as
 // bind hook (called with a null name) and as look-up hook (called with an export name),
-// returning 0 for "not available", and one release hook. The run time keeps them for
-// its optional media and database bindings; a program without such units never has
-// them called. Installing them again replaces the earlier ones.
+// returning 0 for "not available", and one release hook. Handing them over puts them
+// into the database binding; the set-up puts them into all three bindings.
 using LibraryLookUpHook = intptr_t (*)(const char* name);
 using LibraryReleaseHook = void (*)();
 void InstallLibraryHooks(LibraryLookUpHook bindAndLookUp, LibraryReleaseHook release);
+enum : int32_t { kMediaLibrary = 0, kDatabaseLibrary = 1, kThirdLibrary = 2, kOptionalLibraryCount = 3 };
+// An export of an optional library, or 0. The binding's bind hook is asked once, at the
+// first look-up; a binding without hooks, or whose bind hook answered 0, finds nothing.
+// The release hook runs at shut-down only for a binding whose bind hook answered non-zero.
+intptr_t LookUpOptionalFunction(int32_t binding, const char* name);
 
 // The core library's notify routine and the run time's notification entry.
 int32_t CoreNotify(int32_t code, intptr_t arg1, intptr_t arg2);

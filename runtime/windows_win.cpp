@@ -93,6 +93,15 @@ uintptr_t MakeCursorSlot(WindowSlot& slot, const std::vector<uint8_t>& data) {
       return reinterpret_cast<uintptr_t>(own);
     }
   }
+  if (choice.kind == MousePointerChoice::kRuntimeHand) {
+    static const HandPointer hand = RuntimeHandPointer();
+    if (HCURSOR own = CreateCursor(GetModuleHandleA(nullptr), HandPointer::kHotX, HandPointer::kHotY,
+                                   HandPointer::kSize, HandPointer::kSize, hand.andMask.data(), hand.xorMask.data())) {
+      slot.ownCursors.emplace_back(own);
+      return reinterpret_cast<uintptr_t>(own);
+    }
+    return 0;
+  }
   if (choice.systemId != 0)
     return reinterpret_cast<uintptr_t>(LoadCursorA(nullptr, MAKEINTRESOURCEA(choice.systemId)));
   return 0;
@@ -186,7 +195,7 @@ void* FindUnitSystemWindow(uint32_t window, uint32_t unit) {
   return SystemWindowOf(*slot, static_cast<size_t>(index));
 }
 
-bool RaiseEvent(uint32_t windowNumber, uint32_t unitNumber, int32_t event) {
+bool RaiseEvent(uint32_t windowNumber, uint32_t unitNumber, int32_t event, int32_t* answer) {
   const RuntimeState& s = State();
   if (s.eventsStopped || s.shutdownBegun || s.holdEvents > 0) return false;
   WindowSlot* slot = FindSlotByNumber(windowNumber);
@@ -196,7 +205,8 @@ bool RaiseEvent(uint32_t windowNumber, uint32_t unitNumber, int32_t event) {
   if (!LookUpType(slot->form->units[index].head.typeNumber)) RaiseRuntimeError(0, text::kEventUnitInvalid);
   const HandlerRef handler = forms::FindHandler(*slot->form, index, static_cast<uint32_t>(event));
   if (!handler.present) return false;
-  reinterpret_cast<void (*)()>(handler.address)();
+  const int32_t result = reinterpret_cast<int32_t (*)()>(handler.address)();
+  if (answer) *answer = result;
   return true;
 }
 
@@ -496,11 +506,17 @@ LRESULT CALLBACK RuntimeWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     case WM_SIZE:
       raise(kEventSized);
       break;
-    case WM_CLOSE:
-      raise(kEventCloseQuery);
-      raise(kEventClose);
+    case WM_CLOSE: {
+      // A handler of either event answers 0 to refuse the close; nothing is destroyed then.
+      for (int32_t event : {kEventCloseQuery, kEventClose}) {
+        WindowSlot* slot = FindSlotByWindow(hwnd);
+        int32_t answer = 1;
+        if (slot && RaiseEvent(WindowNumberOf(*slot), slot->form->units[0].number, event, &answer) && answer == 0)
+          return 0;
+      }
       DestroyWindow(hwnd);
       return 0;
+    }
     case WM_DESTROY:
       raise(kEventDestroyed);
       break;

@@ -40,13 +40,41 @@ crosshair_choose_build() {
   fi
 }
 
-# Makes the Wine prefix once (about 15 s); later runs reuse it.
+# The font families the program names that Wine does not have, each given the installed
+# CJK family as a user of Wine would: through font replacements in the prefix.
+CROSSHAIR_FONT_REPLACEMENTS_KEY='HKCU\Software\Wine\Fonts\Replacements'
+CROSSHAIR_FONT_REPLACEMENT_FAMILY='WenQuanYi Micro Hei'
+# The names as they stand, and as user.reg spells them.
+CROSSHAIR_REPLACED_FONTS=('宋体' '微软雅黑' '新細明體')
+CROSSHAIR_REPLACED_FONTS_REG=('\x5b8b\x4f53' '\x5fae\x8f6f\x96c5\x9ed1' '\x65b0\x7d30\x660e\x9ad4')
+
+# Adds the font replacements that the prefix lacks; a prefix that has them all is left
+# as it is. Run while no wineserver of the prefix is up: it waits for the server to
+# write the registry back, so a copy of the prefix made afterwards has them.
+crosshair_ensure_font_replacements() {
+  local i added=0
+  for i in "${!CROSSHAIR_REPLACED_FONTS[@]}"; do
+    grep -qF "\"${CROSSHAIR_REPLACED_FONTS_REG[$i]}\"=\"$CROSSHAIR_FONT_REPLACEMENT_FAMILY\"" \
+      "$WINEPREFIX/user.reg" 2>/dev/null && continue
+    # A UTF-8 locale that exists, so that Wine reads the non-ASCII name right.
+    env LANG=C.UTF-8 LC_ALL=C.UTF-8 "$CROSSHAIR_WINE" reg add "$CROSSHAIR_FONT_REPLACEMENTS_KEY" \
+      /v "${CROSSHAIR_REPLACED_FONTS[$i]}" /t REG_SZ /d "$CROSSHAIR_FONT_REPLACEMENT_FAMILY" /f \
+      </dev/null >/dev/null 2>&1 || return 1
+    added=1
+  done
+  [[ $added == 1 ]] && wineserver -w
+  return 0
+}
+
+# Makes the Wine prefix once (about 15 s); later runs reuse it. Either way it ends
+# with the font replacements.
 crosshair_ensure_prefix() {
   if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
     mkdir -p "$(dirname "$WINEPREFIX")"
     env LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 "$CROSSHAIR_WINE" wineboot -i >/dev/null 2>&1
     wineserver -w
   fi
+  crosshair_ensure_font_replacements
 }
 
 # Starts an Xvfb of the given size on a free display number, with xcompmgr so that

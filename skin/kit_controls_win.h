@@ -26,6 +26,9 @@ constexpr LPARAM kRecomposeChildMark = 0x3125;
 
 // Marks a window that a window-skin control has taken over; holds the control.
 extern const char kTakenOverProperty[];
+// The window's default pointers, plain and pressed, for the kit controls on it.
+extern const char kCursorProperty[];
+extern const char kPressedCursorProperty[];
 
 // ---- kit-wide state -----------------------------------------------------------------
 
@@ -97,6 +100,8 @@ class WindowSkin {
   void FullComposite();
   // Window properties of the default element cursors, or null.
   HCURSOR DefaultCursor(bool pressed) const;
+  // The title font, made from fields 16 and 17 while the skin is prepared.
+  const LoadedFont& titleFont() const { return titleFont_; }
   bool visible() const { return true; }
   bool disabled() const { return (data_.Int(kWxDisabled) & 1) != 0; }
 
@@ -107,6 +112,7 @@ class WindowSkin {
   LRESULT CallEarlier(UINT message, WPARAM wParam, LPARAM lParam);
 
   bool PrepareSkin();
+  void SetCursorProperties();
   bool MakeScene(int32_t width, int32_t height, Bitmap* previousBitmap, Gdiplus::GpGraphics** previousGraphics);
   Rect WholeWindow() const { return Rect{0, 0, width_, height_}; }
   void LayOut();
@@ -133,6 +139,7 @@ class WindowSkin {
 
   SkinMaterial frameSkin_;
   std::vector<SkinMaterial> captionButtons_;
+  LoadedFont titleFont_;
 
   MemoryDc sceneDc_;
   Bitmap sceneBitmap_;

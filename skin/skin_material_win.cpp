@@ -56,10 +56,12 @@ std::wstring ProgramDirectory() {
     path.resize(path.size() * 2);
   }
   size_t slash = path.find_last_of(L"\\/");
-  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  // Without the trailing backslash: the stored text brings its own.
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
-// Kind -2: the image data name a file in the program's directory.
+// Kind -2: the image data are a text joined directly to the program's directory, so a
+// text for a file in it starts with a backslash ("\x.png").
 std::vector<uint8_t> ReadSkinFile(Bytes nameBytes) {
   std::string ansi(nameBytes.begin(), nameBytes.end());
   ansi = ansi.substr(0, ansi.find('\0'));
@@ -68,7 +70,10 @@ std::vector<uint8_t> ReadSkinFile(Bytes nameBytes) {
   if (n <= 0) return {};
   std::wstring name(size_t(n), L'\0');
   MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), name.data(), n);
-  if (!IsSafeRelativeName(name)) return {};
+  // Without a leading separator the join names something beside the directory
+  // ("dir" + "x.png" is "dirx.png"); what follows the separator must stay inside it.
+  if (name[0] != L'\\' && name[0] != L'/') return {};
+  if (!IsSafeRelativeName(name.substr(1))) return {};
   const std::wstring dir = ProgramDirectory();
   if (dir.empty()) return {};
   HANDLE h = CreateFileW((dir + name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -12,6 +12,8 @@ namespace uikit {
 namespace flat = Gdiplus::DllExports;
 
 const char kTakenOverProperty[] = "UikitWindowSkin";
+const char kCursorProperty[] = "uikit默认光标指针";
+const char kPressedCursorProperty[] = "uikit默认按下光标指针";
 
 namespace {
 
@@ -108,6 +110,11 @@ bool WindowSkin::PrepareSkin() {
     frameSkin_.Load(BuiltInSkin());
   }
   titleHeight_ = TitleBarHeight(metrics_, data_.Int(kWxTitleRule));
+
+  // Pointers first: the window's kit controls without pointers of their own take these.
+  // No pointer data means the system's standard arrow, plain and pressed alike.
+  SetCursorProperties();
+  titleFont_ = LoadFont(data_.Bytes(kWxTitleFont), uint32_t(data_.Int(kWxTitleColour)));
 
   // Caption buttons: minimise, maximise/restore, close, each a skin container of its own.
   for (std::span<const uint8_t> piece : SplitContainers(data_.Bytes(kWxCaptionButtons))) {
@@ -289,7 +296,15 @@ void WindowSkin::FirstShow() {
 }
 
 HCURSOR WindowSkin::DefaultCursor(bool pressed) const {
-  return static_cast<HCURSOR>(GetPropA(window_, pressed ? "uikit默认按下光标指针" : "uikit默认光标指针"));
+  return static_cast<HCURSOR>(GetPropA(window_, pressed ? kPressedCursorProperty : kCursorProperty));
+}
+
+void WindowSkin::SetCursorProperties() {
+  // The kit reads no pointer data of its own format: empty or not, the standard arrow
+  // serves for both. Shared system cursors need no destroying.
+  HCURSOR arrow = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  SetPropA(window_, kCursorProperty, arrow);
+  SetPropA(window_, kPressedCursorProperty, arrow);
 }
 
 LRESULT WindowSkin::OnSize(WPARAM wParam, LPARAM lParam) {
@@ -446,6 +461,8 @@ LRESULT WindowSkin::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       HWND window = window_;
       WNDPROC earlier = earlier_;
       RemovePropA(window, kTakenOverProperty);
+      RemovePropA(window, kCursorProperty);
+      RemovePropA(window, kPressedCursorProperty);
       delete this;
       LRESULT result = earlier ? CallWindowProcA(earlier, window, message, wParam, lParam)
                                : DefWindowProcA(window, message, wParam, lParam);

@@ -336,7 +336,30 @@ def find_template(explicit, work):
         subprocess.run([WINE, "wineboot", "-i"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        check=True)
         subprocess.run(["wineserver", "-w"], env=env, check=False)
+    ensure_font_replacements(own)
     return own
+
+
+def ensure_font_replacements(prefix):
+    """Gives a prefix that lacks them the font replacements of the test set-up (the
+    families the program names, mapped to the installed CJK font); one set-up for the
+    test command's prefix and ours."""
+    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=",
+               CROSSHAIR_ROOT=REPO, CROSSHAIR_WINE=WINE)
+    env.pop("DISPLAY", None)
+    subprocess.run(["bash", "-c", 'source "$CROSSHAIR_ROOT/scripts/wine-env.sh" && crosshair_ensure_font_replacements'],
+                   env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                   check=True, timeout=120)
+
+
+def remove_font_replacements(session):
+    """Takes the font replacements out of a session's own prefix copy, as a prefix
+    without them would be; the next Wine process starts with Wine's own font set."""
+    r = subprocess.run([WINE, "reg", "delete", "HKCU\\Software\\Wine\\Fonts\\Replacements", "/f"],
+                       env=session.wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=120)
+    if r.returncode != 0:
+        raise TestFailure("could not remove the font replacements (exit %d)" % r.returncode)
 
 
 def windows_path(path):

@@ -270,6 +270,33 @@ TEST(Archive, BytesAfterTheLastWindowAreLeftUnread) {
   EXPECT_EQ(archive->endOffset, end);
 }
 
+// The window count is the table length divided by 8, rounded down; the rest of the
+// table is not read and the records follow it.
+TEST(Archive, WindowTableLengthIsRoundedDownToWholeWindows) {
+  const auto good = forms::WriteArchive(StartWindowModel({}, {}));
+  const auto plain = forms::ReadArchive(good, kBase);
+  ASSERT_TRUE(plain);
+  for (uint32_t extra = 1; extra < 8; ++extra) {
+    auto bytes = good;
+    PutU32(bytes, 0, 8 + extra);
+    bytes.insert(bytes.begin() + 12, extra, 0xEE);
+    const auto archive = forms::ReadArchive(bytes, kBase);
+    ASSERT_TRUE(archive) << "length " << 8 + extra;
+    ASSERT_EQ(archive->windows.size(), 1u);
+    EXPECT_EQ(archive->windows[0].number, plain->windows[0].number);
+    EXPECT_EQ(archive->windows[0].storedSlot, plain->windows[0].storedSlot);
+    EXPECT_EQ(archive->windows[0].name, plain->windows[0].name);
+    EXPECT_EQ(archive->windows[0].units.size(), plain->windows[0].units.size());
+    EXPECT_EQ(archive->endOffset, plain->endOffset + extra);
+  }
+  // Fewer than 8 bytes: no window at all.
+  const std::vector<uint8_t> short_table = {5, 0, 0, 0, 1, 2, 3, 4, 5};
+  const auto none = forms::ReadArchive(short_table, kBase);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->windows.empty());
+  EXPECT_EQ(none->endOffset, short_table.size());
+}
+
 // Damaged fields of the start window's archive (all own data empty): offsets in the block.
 TEST(Archive, RefusesFieldsThatDoNotFit) {
   const auto good = forms::WriteArchive(StartWindowModel({}, {}));
@@ -282,7 +309,6 @@ TEST(Archive, RefusesFieldsThatDoNotFit) {
     size_t at;
     uint32_t value;
   } cases[] = {
-      {"window table length not a multiple of 8", 0, 12},
       {"window table longer than the block", 0, 0xFFFFFFF8},
       {"window name count past the end", 20, 0x7FFFFFFF},
       {"unit count too large for the list", 28, 0x20000000},

@@ -40,10 +40,12 @@ TEST(RuntimeMousePointer, KindsGiveSystemPointers) {
       {Word(3), Choice::kSystem, 32513},   // I-beam
       {Word(5), Choice::kSystem, 32651},   // help
       {Word(13), Choice::kSystem, 32516},  // up arrow
-      {Word(14), Choice::kSystem, 32649},  // hand
+      {Word(14), Choice::kRuntimeHand, 0},  // the run time's own hand
       {Word(15), Choice::kNone, 0},
       {Word(32646), Choice::kSystem, 32646},  // a system identifier itself
+      {Word(32516), Choice::kSystem, 32516},
       {Word(32647), Choice::kNone, 0},
+      {Word(32649), Choice::kNone, 0},        // the system's hand is none of the kinds
       {{3}, Choice::kSystem, 32513},          // short data: first byte
       {{2, 0xFF}, Choice::kSystem, 32515},
       {{0xFF}, Choice::kNone, 0},             // one byte 0xFF is kind 255, not -1
@@ -52,10 +54,32 @@ TEST(RuntimeMousePointer, KindsGiveSystemPointers) {
   for (const Case& c : cases) {
     const Choice choice = rt::ChooseMousePointer(c.data);
     EXPECT_EQ(choice.kind, c.kind) << c.data.size();
-    if (c.kind == Choice::kSystem) {
-      EXPECT_EQ(choice.systemId, c.id);
-    }
+    EXPECT_EQ(choice.systemId, c.id) << c.data.size();
   }
+}
+
+// The run time's hand: opaque black at the hot spot (the fingertip's outline), white
+// inside the finger, transparent around it and in the corners.
+TEST(RuntimeMousePointer, RuntimeHandPointer) {
+  const rt::HandPointer hand = rt::RuntimeHandPointer();
+  const auto pixel = [&](int x, int y) {
+    const size_t byte = size_t(y) * 4 + size_t(x) / 8;
+    const uint8_t bit = uint8_t(0x80 >> (x % 8));
+    const bool transparent = hand.andMask[byte] & bit, white = hand.xorMask[byte] & bit;
+    return transparent ? (white ? '?' : ' ') : (white ? '.' : 'X');
+  };
+  EXPECT_EQ(pixel(rt::HandPointer::kHotX, rt::HandPointer::kHotY), 'X');
+  EXPECT_EQ(pixel(5, 2), '.');
+  EXPECT_EQ(pixel(10, 12), '.');
+  EXPECT_EQ(pixel(3, 0), ' ');
+  int opaque = 0;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      EXPECT_NE(pixel(x, y), '?') << x << "," << y;  // no inverted pixel
+      opaque += pixel(x, y) != ' ';
+    }
+  EXPECT_GT(opaque, 150);
+  for (auto [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {31, 31}}) EXPECT_EQ(pixel(x, y), ' ');
 }
 
 TEST(RuntimeMousePointer, ImageAfterKindMinusOne) {

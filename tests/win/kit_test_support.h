@@ -44,6 +44,13 @@ inline int32_t RecordingNotify(int32_t code, intptr_t arg1, intptr_t) {
   return 0;
 }
 
+// Font failures that the kit reported instead of showing its box, which would stop a
+// test program until someone closed it.
+inline int& FontFailures() {
+  static int count = 0;
+  return count;
+}
+
 #ifdef KIT_TEST_HAS_GTEST
 // GDI+ and the kit started once for the test program, as the run time does at start.
 class KitEnvironment : public ::testing::Environment {
@@ -52,8 +59,12 @@ class KitEnvironment : public ::testing::Environment {
     Gdiplus::GdiplusStartupInput input;
     ASSERT_EQ(Gdiplus::GdiplusStartup(&token_, &input, nullptr), Gdiplus::Ok);
     uikit::ProcessNotifyLib(rt::kNotifyLibraryStart, reinterpret_cast<intptr_t>(&RecordingNotify), 0);
+    uikit::SetFontFailureReporter([](const wchar_t*) { ++FontFailures(); });
   }
-  void TearDown() override { Gdiplus::GdiplusShutdown(token_); }
+  void TearDown() override {
+    uikit::SetFontFailureReporter(nullptr);
+    Gdiplus::GdiplusShutdown(token_);
+  }
 
  private:
   ULONG_PTR token_ = 0;

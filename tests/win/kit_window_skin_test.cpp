@@ -357,6 +357,66 @@ TEST(KitWindowSkin, MouseOnThePictureRaisesItsEvents) {
   for (const RaisedEvent& e : RaisedEvents()) EXPECT_EQ(e.index, 12) << "only the leave of the control";
 }
 
+uint32_t BrushColour(Gdiplus::GpBrush* brush) {
+  Gdiplus::ARGB argb = 0;
+  if (!brush) return 0;
+  Gdiplus::DllExports::GdipGetSolidFillColor(static_cast<Gdiplus::GpSolidFill*>(brush), &argb);
+  return argb;
+}
+
+// The title font is made while the skin is prepared, from the font container and the
+// title colour; the test prefix gives Wine the family "宋体" through a font replacement.
+TEST(KitWindowSkin, PreparingTheSkinMakesTheTitleFont) {
+  struct Case {
+    int32_t titleColour;
+    uint32_t textArgb;
+  } cases[] = {{0, 0xFE000000u}, {0x00332211, 0xFE112233u}};
+  for (const Case& c : cases) {
+    const int failuresBefore = FontFailures();
+    KitWindow k(WindowExWith({{uikit::kWxTitleColour, c.titleColour}}), ProgramPictureData());
+    ASSERT_NE(k.skin(), nullptr);
+    const uikit::LoadedFont& f = k.skin()->titleFont();
+    EXPECT_EQ(FontFailures(), failuresBefore) << "no font family failure";
+    ASSERT_NE(f.font(), nullptr);
+    EXPECT_EQ(f.familyName(), L"\u5B8B\u4F53");  // 宋体
+    Gdiplus::REAL size = 0;
+    Gdiplus::DllExports::GdipGetFontSize(f.font(), &size);
+    EXPECT_EQ(size, 12.0f);
+    EXPECT_EQ(BrushColour(f.textBrush()), c.textArgb) << std::hex << c.titleColour;
+    EXPECT_EQ(BrushColour(f.effectBrush()), 0xEBFFFFFFu);
+  }
+}
+
+// Empty pointer data: the window carries the system's standard arrow as its plain and
+// pressed pointer, and the picture control, which has none of its own, shows them over
+// its bars, pressed and not.
+TEST(KitWindowSkin, DefaultPointersAreSetOnTheWindowAndShownByThePicture) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  const HCURSOR arrow = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  const HCURSOR plain = static_cast<HCURSOR>(GetPropA(k.hwnd(), "uikit默认光标指针"));
+  const HCURSOR pressed = static_cast<HCURSOR>(GetPropA(k.hwnd(), "uikit默认按下光标指针"));
+  EXPECT_EQ(plain, arrow);
+  EXPECT_EQ(pressed, arrow);
+
+  // A point on the crosshair's left arm.
+  const LPARAM bar = MAKELPARAM(144 + 5, 96 + 32);
+  struct Step {
+    UINT message;
+    WPARAM keys;
+    HCURSOR shown;
+    const char* what;
+  } steps[] = {{WM_MOUSEMOVE, 0, plain, "moving"},
+               {WM_LBUTTONDOWN, MK_LBUTTON, pressed, "pressing"},
+               {WM_MOUSEMOVE, MK_LBUTTON, pressed, "moving while pressed"},
+               {WM_LBUTTONUP, 0, plain, "releasing"}};
+  for (const Step& step : steps) {
+    SetCursor(nullptr);
+    SendMessageA(k.hwnd(), step.message, step.keys, bar);
+    EXPECT_EQ(GetCursor(), step.shown) << step.what;
+    EXPECT_NE(GetCursor(), nullptr) << step.what;
+  }
+}
+
 TEST(KitWindowSkin, DestroyGivesTheWindowItsProcedureBackAndFreesEverything) {
   const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const size_t cacheBefore = uikit::ImageCacheSize();

@@ -199,6 +199,19 @@ TEST(ProgramData, LookupFindsTheThreeTypesWithTheirDescriptors) {
   }
 }
 
+// The named value codes against the roles of the window's properties: 11 background
+// picture, 13 background music, 20 icon, 7 mouse pointer.
+TEST(ProgramData, ValueCodesNameTheWindowPropertiesTheyDescribe) {
+  const auto found = rt::FindDataType(Block(), 0x00010001);
+  ASSERT_TRUE(found);
+  const struct {
+    uint32_t property;
+    int16_t code;
+  } roles[] = {{7, rt::kValMousePointer}, {11, rt::kValPicture}, {13, rt::kValMusic}, {20, rt::kValIcon},
+               {8, rt::kValText}, {10, rt::kValColour2}, {31, rt::kValText}};
+  for (const auto& r : roles) EXPECT_EQ(found.type->properties[r.property].valueType, r.code) << "property " << r.property;
+}
+
 TEST(ProgramData, LookupEdgeCasesAndUnfilledRecords) {
   for (uint32_t none : {0x00030001u, 0x00000001u, 0x00010000u, 0x0002001Cu, 0x00010034u,
                         0x80000301u, 0x80000004u, 0u})

@@ -121,6 +121,83 @@ INSTANTIATE_TEST_SUITE_P(Ways, RuntimeClose,
                                          CloseCase{"AltF4", WM_SYSCOMMAND, SC_CLOSE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A handler of event 12 or of event 1 that answers 0 refuses the close: the window and
+// its controls stay, event 2 is not raised, and the next close request closes it.
+TEST(RuntimeClose, AHandlerAnsweringZeroRefusesTheClose) {
+  struct Case {
+    const char* mode;
+    std::vector<std::string> firstClose;
+  } cases[] = {{"refuse-12", {"event 12", "refused"}}, {"refuse-1", {"event 12", "event 1", "refused"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Child child(kProgram, c.mode, c.mode);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.WaitForLine("load returned"));
+    HWND window = child.FindTopLevel(rt::kDefaultWindowClass);
+    ASSERT_TRUE(window);
+    HWND control = GetWindow(window, GW_CHILD);
+    // Sent, so it has been handled when the call returns.
+    SendMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(window));
+    EXPECT_TRUE(control && IsWindow(control));
+    std::vector<std::string> lines = child.Lines();
+    const int from = IndexOf(lines, "load returned");
+    ASSERT_GE(from, 0);
+    std::vector<std::string> after;
+    for (size_t i = size_t(from) + 1; i < lines.size(); ++i)
+      if (lines[i].rfind("event 3", 0) != 0 && lines[i].rfind("event 4", 0) != 0) after.push_back(lines[i]);
+    EXPECT_EQ(after, c.firstClose);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.WaitForExit(), 0u);
+    lines = child.Lines();
+    EXPECT_EQ(Count(lines, "event 2"), 1);
+    EXPECT_EQ(Count(lines, "refused"), 1);
+  }
+}
+
+// The program's hook routines: handed over before the start routine they serve the
+// database binding alone; the set-up installs them into all three. Each bind hook is
+// asked once, at its binding's first look-up; a binding whose bind hook answers 0 finds
+// nothing and is never released, one that answers non-zero is released at shut-down.
+TEST(RuntimeLife, OptionalLibraryHooks) {
+  struct Case {
+    const char* mode;
+    std::vector<std::string> log;
+  } cases[] = {
+      {"hooks",
+       {"before 0 RemovePlayer 0", "hook (bind)", "before 1 OpenDatabase 0", "before 2 RemovePlayer 0",
+        "hook (bind)", "after 0 RemovePlayer 0", "after 1 OpenDatabase 0", "hook (bind)", "after 2 RemovePlayer 0",
+        "again 0 RemovePlayer 0", "again 1 OpenDatabase 0", "again 2 RemovePlayer 0"}},
+      {"hooks-available",
+       {"before 0 RemovePlayer 0", "hook (bind)", "hook OpenDatabase", "before 1 OpenDatabase 0",
+        "before 2 RemovePlayer 0", "hook (bind)", "hook RemovePlayer", "after 0 RemovePlayer 4660",
+        "hook OpenDatabase", "after 1 OpenDatabase 0", "hook (bind)", "hook RemovePlayer", "after 2 RemovePlayer 4660",
+        "hook RemovePlayer", "again 0 RemovePlayer 4660", "hook OpenDatabase", "again 1 OpenDatabase 0",
+        "hook RemovePlayer", "again 2 RemovePlayer 4660"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Child child(kProgram, c.mode, c.mode);
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.WaitForLine("load returned"));
+    HWND window = child.FindTopLevel(rt::kDefaultWindowClass);
+    ASSERT_TRUE(window);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(child.WaitForExit(), 0u);
+    const std::vector<std::string> lines = child.Lines();
+    std::vector<std::string> hookLines;
+    for (const std::string& l : lines)
+      if (l.rfind("hook", 0) == 0 || l.rfind("before", 0) == 0 || l.rfind("after ", 0) == 0 ||
+          l.rfind("again", 0) == 0)
+        hookLines.push_back(l);
+    EXPECT_EQ(hookLines, c.log);
+    const bool available = std::string(c.mode) == "hooks-available";
+    // Released once per binding that became available (all three), after the shut-down list.
+    EXPECT_EQ(Count(lines, "release"), available ? 3 : 0);
+    if (available) EXPECT_GT(IndexOf(lines, "release"), IndexOf(lines, "shutdown"));
+  }
+}
+
 struct ErrorCase {
   const char* mode;
   std::string text;

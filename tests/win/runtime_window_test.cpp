@@ -345,6 +345,24 @@ TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
   rt::WriteProperty(kWindowD, kKitUnit, 7, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ibeam)), 4);
   EXPECT_EQ(cursorOver(image), LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)));
   EXPECT_FALSE(GetIconInfo(own, &info));
+  // Kind 14 is the run time's own hand, made for the unit (the fingertip is its hot
+  // spot) and destroyed when another pointer replaces it; the system's hand
+  // identifier is no kind at all.
+  const uint8_t hand[4] = {14, 0, 0, 0}, systemHand[4] = {0x89, 0x7F, 0, 0};
+  rt::WriteProperty(kWindowD, kKitUnit, 7, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(hand)), 4);
+  HCURSOR runtimeHand = cursorOver(image);
+  ASSERT_TRUE(runtimeHand);
+  EXPECT_NE(runtimeHand, LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));
+  ASSERT_TRUE(GetIconInfo(runtimeHand, &info));
+  EXPECT_FALSE(info.fIcon);
+  EXPECT_EQ(info.xHotspot, 5u);
+  EXPECT_EQ(info.yHotspot, 0u);
+  if (info.hbmColor) DeleteObject(info.hbmColor);
+  if (info.hbmMask) DeleteObject(info.hbmMask);
+  rt::WriteProperty(kWindowD, kKitUnit, 7, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(systemHand)), 4);
+  EXPECT_EQ(cursorOver(image), nullptr);
+  EXPECT_FALSE(GetIconInfo(runtimeHand, &info));
+  rt::WriteProperty(kWindowD, kKitUnit, 7, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ibeam)), 4);
   // The window itself has kind 0: the class's pointer (or none), not one of the units'.
   SetCursor(nullptr);
   SendMessageA(hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));

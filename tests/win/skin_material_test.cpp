@@ -750,7 +750,8 @@ TEST_F(SkinMaterialTest, CopyIsANewMaterialWithTheSameStates) {
   EXPECT_EQ(moved.StateCount(), 4);
 }
 
-// Kind -2 names a file beside the program; names that leave its folder are refused.
+// Kind -2: the text is joined directly to the program's folder (no trailing backslash),
+// so a file in it is named "\name"; names that leave the folder are refused.
 TEST_F(SkinMaterialTest, FileStatesStayInTheProgramsFolder) {
   wchar_t exe[MAX_PATH];
   GetModuleFileNameW(nullptr, exe, MAX_PATH);
@@ -772,17 +773,20 @@ TEST_F(SkinMaterialTest, FileStatesStayInTheProgramsFolder) {
   std::string lastDir(dir.begin(), dir.end() - 1);
   lastDir = lastDir.substr(lastDir.find_last_of("\\/") + 1);
   struct Case { std::string name; bool loads; } cases[] = {
-      {name, true},
-      {"./" + name, true},
+      {"\\" + name, true},
+      {"/" + name, true},
+      {"\\.\\" + name, true},
+      {name, false},                         // joined: "<folder>name", beside the folder
+      {"\\\\" + name, false},
       {absolute, false},
       {absolute.substr(2), false},           // "\folder\...": from the drive's root
-      {"../" + lastDir + "/" + name, false},
-      {"..\\" + lastDir + "\\" + name, false},
-      {". ./" + lastDir + "/" + name, false},
-      {"no_such_file.png", false},
-      {name + ":stream", false},
-      {"CON", false},                        // a device, not a file
-      {"NUL", false},
+      {"\\..\\" + lastDir + "\\" + name, false},
+      {"/../" + lastDir + "/" + name, false},
+      {"\\. .\\" + lastDir + "\\" + name, false},
+      {"\\no_such_file.png", false},
+      {"\\" + name + ":stream", false},
+      {"\\CON", false},                    // a device, not a file
+      {"\\NUL", false},
   };
   for (const Case& c : cases) {
     Metrics file;
@@ -901,17 +905,12 @@ TEST_F(FontTest, TitleFont) {
   EXPECT_EQ(SolidColour(f.textBrush()), 0xFE112233u);
   ASSERT_NE(f.effectBrush(), nullptr);
   EXPECT_EQ(SolidColour(f.effectBrush()), 0xEBFFFFFFu);
-  if (!AnyFallbackExists()) {
-    // "宋体" and its fallbacks are all missing: the failure is reported once and
-    // the font has no family.
-    EXPECT_EQ(failures_, 1);
-    EXPECT_EQ(f.font(), nullptr);
-    EXPECT_EQ(f.family(), nullptr);
-    return;
-  }
+  // The test prefix gives Wine "宋体" through a font replacement; a prefix without
+  // it shows the failure at the program's start-up (tests/e2e/test_title_font.py).
   EXPECT_EQ(failures_, 0);
   ASSERT_NE(f.font(), nullptr);
   ASSERT_NE(f.family(), nullptr);
+  EXPECT_EQ(f.familyName(), L"\u5B8B\u4F53");
   Gdiplus::REAL size = 0;
   flat::GdipGetFontSize(f.font(), &size);
   EXPECT_EQ(size, 12.0f);

@@ -52,15 +52,55 @@ void OnCreated() {
     rt::NotifySystem(rt::kNotifyRaiseEvent, reinterpret_cast<intptr_t>(&args), 0);
   }
 }
-void OnClose() { rttest::Log("event 1"); }
+// The close events answer 0 to refuse the close: in the refusing modes, the first
+// close request only.
+int g_refusals = 0;
+int32_t CloseAnswer(const char* refusingMode) {
+  if (g_mode == refusingMode && g_refusals == 0) {
+    ++g_refusals;
+    rttest::Log("refused");
+    return 0;
+  }
+  return 1;
+}
+int32_t OnClose() {
+  rttest::Log("event 1");
+  return CloseAnswer("refuse-1");
+}
 void OnDestroyed() { rttest::Log("event 2"); }
 void OnMoved() { rttest::Log("event 3"); }
 void OnSized() { rttest::Log("event 4"); }
-void OnCloseQuery() { rttest::Log("event 12"); }
+int32_t OnCloseQuery() {
+  rttest::Log("event 12");
+  return CloseAnswer("refuse-12");
+}
 void OnShutdown() { rttest::Log("shutdown"); }
 
+// Hooks that write down each call. In mode "hooks-available" the bind hook answers 1
+// and "RemovePlayer" is found; in mode "hooks" nothing is available.
+intptr_t RecordingHook(const char* name) {
+  rttest::Log("hook %s", name ? name : "(bind)");
+  if (g_mode != "hooks-available") return 0;
+  return !name ? 1 : std::strcmp(name, "RemovePlayer") == 0 ? 0x1234 : 0;
+}
+void RecordingRelease() { rttest::Log("release"); }
+
+void LookUp(const char* when) {
+  for (auto [binding, name] : {std::pair{rt::kMediaLibrary, "RemovePlayer"}, {rt::kDatabaseLibrary, "OpenDatabase"},
+                               {rt::kThirdLibrary, "RemovePlayer"}}) {
+    const intptr_t found = rt::LookUpOptionalFunction(binding, name);
+    rttest::Log("%s %d %s %d", when, int(binding), name, int(found));
+  }
+}
+
 int32_t Start() {
+  const bool hooks = g_mode.rfind("hooks", 0) == 0;
+  if (hooks) LookUp("before");
   rt::RunRoutine(rt::kRoutineSetUp, 0);
+  if (hooks) {
+    LookUp("after");
+    LookUp("again");
+  }
   // The set-up made the program's directory current and initialised OLE on this thread.
   char module[MAX_PATH] = {}, current[MAX_PATH] = {};
   GetModuleFileNameA(nullptr, module, MAX_PATH);
@@ -104,6 +144,7 @@ int32_t Start() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   g_mode = __argc > 1 ? __argv[1] : "normal";
+  if (g_mode.rfind("hooks", 0) == 0) rt::InstallLibraryHooks(&RecordingHook, &RecordingRelease);
   rttest::g_destroyWindowInCreate = g_mode == "destroy-in-create";
   forms::Unit window = rttest::MakeUnit(kWindowUnit, rttest::kWindowType, 50, 50, 377, 250, forms::kFlagVisible);
   rttest::Bind(window, 0, &OnCreated);

@@ -171,6 +171,10 @@ inline void Bind(forms::Unit& unit, uint32_t event, void (*handler)()) {
   b.offset = Offset(handler);
   unit.head.events.push_back(b);
 }
+// A handler whose 32-bit result is its answer (0 refuses a close).
+inline void Bind(forms::Unit& unit, uint32_t event, int32_t (*handler)()) {
+  Bind(unit, event, reinterpret_cast<void (*)()>(handler));
+}
 
 // The whole test program: libraries, types, descriptors and the archive bytes, kept
 // alive for the process.
