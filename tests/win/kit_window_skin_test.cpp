@@ -246,6 +246,40 @@ TEST(KitWindowSkin, SkinLayerAtFullOpacityShowsTheBuiltInSkin) {
   }
 }
 
+// The skin layer is a window-sized picture: it exists only while a composite can show
+// it, and then at the window's size.
+TEST(KitWindowSkin, SkinLayerIsKeptOnlyWhileItCanBeSeen) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    bool layerAtTakeover;  // before the run time's message
+    bool layerOnceShown;   // after it, and through a size change
+  };
+  const Case cases[] = {
+      {"program's data: visible, opacity 0", WindowExWith({}), false, false},
+      {"visible, opacity 255", WindowExWith({{19, 255}}), true, true},
+      {"hidden, opacity 255", WindowExWith({{18, 0}, {19, 255}}), false, true},
+      {"hidden, opacity 0", WindowExWith({{18, 0}}), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitWindow k(c.data, ProgramPictureData(), /*loaded=*/false);
+    ASSERT_NE(k.skin(), nullptr);
+    EXPECT_EQ(k.skin()->skinLayer() != nullptr, c.layerAtTakeover);
+    SendMessageA(k.hwnd(), uikit::kMsgUnitsLoaded, 0, 0);
+    EXPECT_EQ(k.skin()->skinLayer() != nullptr, c.layerOnceShown);
+    SetWindowPos(k.hwnd(), nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const uikit::Surface* layer = k.skin()->skinLayer();
+    ASSERT_EQ(layer != nullptr, c.layerOnceShown);
+    if (layer) {
+      EXPECT_EQ(layer->width(), k.skin()->width());
+      EXPECT_EQ(layer->height(), k.skin()->height());
+    }
+    // What the program shows does not depend on whether the layer is kept.
+    if (k.skin()->data().Int(uikit::kWxSkinOpacity) == 0) EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+  }
+}
+
 TEST(KitWindowSkin, EmptyOwnDataIsNotLayeredAndShowsAnOpaqueSkin) {
   KitWindow k(Bytes{}, ProgramPictureData());
   ASSERT_NE(k.skin(), nullptr);
