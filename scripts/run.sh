@@ -15,6 +15,8 @@ else
 fi
 source scripts/wine-env.sh
 crosshair_choose_build
+# The shipped program (32-bit, stripped) is made on every machine, also where it cannot run.
+bash scripts/release.sh
 
 build="${CROSSHAIR_BUILD_DIR:-build/$CROSSHAIR_PRESET}"
 cmake --preset "$CROSSHAIR_PRESET" -B "$build" >/dev/null

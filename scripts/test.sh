@@ -30,6 +30,9 @@ step "fuzz: configure, build, run each target for a bounded time"
 cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs" \
   && (cd build/fuzz && ctest --output-on-failure -j "$jobs") || status=1
 
+step "release: the shipped 32-bit program, stripped, at most 1 MiB"
+bash scripts/release.sh || status=1
+
 # Both Windows builds are compiled on every machine, so neither can rot; the tests run
 # against the one this machine can run.
 for preset in windows windows64; do

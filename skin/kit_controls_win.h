@@ -90,6 +90,7 @@ class WindowSkin {
   uint32_t ScenePixel(int32_t x, int32_t y) const {
     return sceneBits_[size_t(sceneHeight_ - 1 - y) * size_t(sceneWidth_) + size_t(x)];
   }
+  // The skin layer's picture; null while the layer cannot be seen.
   const Surface* skinLayer() const { return skinLayer_.get(); }
 
   void AddChild(Element* e);
@@ -117,6 +118,7 @@ class WindowSkin {
   Rect WholeWindow() const { return Rect{0, 0, width_, height_}; }
   void LayOut();
   void DrawSkinLayer();
+  void KeepSkinLayer();
   void SetRegion();
   void ComposeInto(const Rect& area);
   void Push();

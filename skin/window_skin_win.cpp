@@ -176,6 +176,20 @@ void WindowSkin::LayOut() {
   }
   limits_ = ComputeTrackingLimits(in);
 
+  // A new size needs a new layer, if one is kept at all.
+  skinLayer_.reset();
+  KeepSkinLayer();
+}
+
+void WindowSkin::KeepSkinLayer() {
+  // The layer is a whole-window picture: keep it only while a composite can show it
+  // (shown and not fully transparent). This program's skin has opacity 0, so it never
+  // costs the window-sized bitmap.
+  if (skinOpacity_ <= 0 || !skinShown_) {
+    skinLayer_.reset();
+    return;
+  }
+  if (skinLayer_) return;
   skinLayer_ = Surface::Create(width_, height_);
   DrawSkinLayer();
 }
@@ -292,6 +306,7 @@ void WindowSkin::FirstShow() {
   if (loadedMark_) return;
   if (!skinShown_) SetRegion();
   skinShown_ = true;
+  KeepSkinLayer();
   FullComposite();
 }
 
@@ -456,6 +471,7 @@ LRESULT WindowSkin::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return CallEarlier(message, wParam, lParam);
     case WM_DESTROY:
       skinShown_ = false;
+      KeepSkinLayer();
       return CallEarlier(message, wParam, lParam);
     case WM_NCDESTROY: {
       HWND window = window_;

@@ -2,6 +2,7 @@
 // changes, tracking limits, messages and resources.
 #include "tests/win/kit_test_support.h"
 
+#include <psapi.h>
 #include <shellapi.h>
 
 #include <cmath>
@@ -244,6 +245,74 @@ TEST(KitWindowSkin, SkinLayerAtFullOpacityShowsTheBuiltInSkin) {
       EXPECT_EQ(got, src) << y;
     }
   }
+}
+
+// The skin layer is a window-sized picture: it exists only while a composite can show
+// it, and then at the window's size.
+TEST(KitWindowSkin, SkinLayerIsKeptOnlyWhileItCanBeSeen) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    bool layerAtTakeover;  // before the run time's message
+    bool layerOnceShown;   // after it, and through a size change
+  };
+  const Case cases[] = {
+      {"program's data: visible, opacity 0", WindowExWith({}), false, false},
+      {"visible, opacity 255", WindowExWith({{19, 255}}), true, true},
+      {"hidden, opacity 255", WindowExWith({{18, 0}, {19, 255}}), false, true},
+      {"hidden, opacity 0", WindowExWith({{18, 0}}), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KitWindow k(c.data, ProgramPictureData(), /*loaded=*/false);
+    ASSERT_NE(k.skin(), nullptr);
+    EXPECT_EQ(k.skin()->skinLayer() != nullptr, c.layerAtTakeover);
+    SendMessageA(k.hwnd(), uikit::kMsgUnitsLoaded, 0, 0);
+    EXPECT_EQ(k.skin()->skinLayer() != nullptr, c.layerOnceShown);
+    SetWindowPos(k.hwnd(), nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const uikit::Surface* layer = k.skin()->skinLayer();
+    ASSERT_EQ(layer != nullptr, c.layerOnceShown);
+    if (layer) {
+      EXPECT_EQ(layer->width(), k.skin()->width());
+      EXPECT_EQ(layer->height(), k.skin()->height());
+    }
+    // What the program shows does not depend on whether the layer is kept.
+    if (k.skin()->data().Int(uikit::kWxSkinOpacity) == 0) EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+  }
+}
+
+// The process's working set as Wine reports it (its private-bytes count stays 0): the
+// pages that the process has touched, drawn bitmaps among them.
+size_t WorkingSetBytes() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof(counters);
+  if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters))) return 0;
+  return counters.WorkingSetSize;
+}
+
+// At the screen's size the control holds one scene of that size, and no second picture
+// for a skin that nobody sees.
+TEST(KitWindowSkin, GrowingToFullHdHoldsOnlyTheScene) {
+  auto fields = ProgramWindowExFields();
+  fields[uikit::kWxMaxTrackWidth].integer = 1920;
+  fields[uikit::kWxMaxTrackHeight].integer = 1080;
+  KitWindow k(EncodeWindowEx(fields, 65343), ProgramPictureData());
+  // One round first, so that what is made once exists before counting.
+  SetWindowPos(k.hwnd(), nullptr, 0, 0, 1920, 1080, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(k.hwnd(), nullptr, 0, 0, 377, 250, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const size_t before = WorkingSetBytes();
+  SetWindowPos(k.hwnd(), nullptr, 0, 0, 1920, 1080, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const size_t after = WorkingSetBytes();
+  ASSERT_EQ(k.skin()->width(), 1920);
+  ASSERT_EQ(k.skin()->height(), 1080);
+  const size_t scene = size_t(1920) * 1080 * 4;
+  ASSERT_GT(after, before);
+  const size_t grown = after - before;
+  // At least half a scene, or the count does not see the scene at all.
+  EXPECT_GT(grown, scene / 2);
+  // The scene, and the copy of the pushed picture that Wine keeps for the window: two
+  // scenes. A skin layer of the same size would make three.
+  EXPECT_LT(grown, 2 * scene + scene / 2) << "grew by " << grown << " bytes; one scene is " << scene;
 }
 
 TEST(KitWindowSkin, EmptyOwnDataIsNotLayeredAndShowsAnOpaqueSkin) {
