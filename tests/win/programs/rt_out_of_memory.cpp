@@ -79,18 +79,21 @@ bool LimitDataMemory(const std::string& token, unsigned long long headroom) {
   PROCESS_INFORMATION info{};
   if (!CreateProcessA(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
     return false;
-  WaitForSingleObject(info.hProcess, 20000);
+  // The handle of a Unix program tells nothing of its end: poll until the system reports
+  // the limit in force, with a time limit.
   CloseHandle(info.hProcess);
   CloseHandle(info.hThread);
-  // Whether the limit is in force, as the system reports it.
   char expected[64];
   std::snprintf(expected, sizeof expected, "%llu", dataKb * 1024 + headroom);
-  bool set = false;
   const std::string limitsPath = "Z:\\proc\\" + std::to_string(pid) + "\\limits";
-  if (FILE* limits = std::fopen(limitsPath.c_str(), "r")) {
-    while (std::fgets(line, sizeof line, limits))
-      if (std::strncmp(line, "Max data size", 13) == 0 && std::strstr(line, expected)) set = true;
-    std::fclose(limits);
+  bool set = false;
+  for (const ULONGLONG deadline = GetTickCount64() + 20000; !set && GetTickCount64() < deadline;) {
+    if (FILE* limits = std::fopen(limitsPath.c_str(), "r")) {
+      while (std::fgets(line, sizeof line, limits))
+        if (std::strncmp(line, "Max data size", 13) == 0 && std::strstr(line, expected)) set = true;
+      std::fclose(limits);
+    }
+    if (!set) Sleep(20);  // polling interval
   }
   return set;
 }
