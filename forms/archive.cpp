@@ -122,11 +122,17 @@ bool ReadUnitList(std::span<const uint8_t> list, uint32_t unitCount, uintptr_t h
   for (auto& u : units) u.number = r.U32();
   for (auto& u : units) u.recordOffset = r.U32();
   const auto records = list.subspan(r.offset());
+  // Each unit takes a copy of its record. Records that are shared or overlap would have
+  // the copies outgrow the archive (with the square of the unit count), so the records
+  // together may take no more bytes than the list holds: true of every laid-out list.
+  size_t taken = 0;
   for (auto& u : units) {
     if (u.recordOffset > records.size()) return false;
     ByteReader rec(records.subspan(u.recordOffset));
     auto body = rec.Bytes(rec.U32());
     if (!rec.ok()) return false;
+    taken += 4 + body.size();
+    if (taken > records.size()) return false;
     if (rt::IsMenuItemNumber(u.number)) {
       u.isMenuItem = true;
       u.rawBody.assign(body.begin(), body.end());

@@ -80,8 +80,9 @@ struct Archive {
 };
 
 // Reads an archive. Returns nothing when it cannot be read: it ends inside a field or
-// text, a count or length does not fit in what holds it, or a record offset lies
-// outside the unit list. An empty span gives an archive without windows.
+// text, a count or length does not fit in what holds it, a record offset lies
+// outside the unit list, or a unit list's records together are longer than the list
+// has room for (records shared by several units, or overlapping). An empty span gives an archive without windows.
 std::optional<Archive> ReadArchive(std::span<const uint8_t> bytes, uintptr_t handlerBase);
 
 // The first window of that number, or null; numbers that fail rt::IsFindableNumber are

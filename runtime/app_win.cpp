@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <span>
+#include <stdexcept>
 #include <string>
 
 #include "runtime/declared.h"
@@ -262,9 +264,21 @@ intptr_t RunRoutine(int32_t routine, intptr_t arg) {
         s.shutdownList.push_back(fn);
       return 0;
     }
-    case kRoutineSetUp:
-      SetUp();
+    case kRoutineSetUp: {
+      // Set-up reads the program's data into containers: memory that runs out there (or a
+      // size no container can take) is a run-time error like any other. The box comes
+      // after the unwinding, which has given back what the set-up had taken so far.
+      bool outOfMemory = false;
+      try {
+        SetUp();
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+      } catch (const std::length_error&) {
+        outOfMemory = true;
+      }
+      if (outOfMemory) RaiseRuntimeError(0, text::kOutOfMemory);
       return 0;
+    }
     default:
       return 0;
   }

@@ -85,12 +85,12 @@ bool SelectsBuiltInSkin(std::span<const uint8_t> field) {
 
 int32_t TitleBarHeight(const SkinMetrics& m, int32_t titleRule) {
   if (titleRule != 0) return m[16];
-  int32_t least = (m[14] == 0 ? 30 : m[14]) + m[10];
+  int32_t least = Saturate(int64_t(m[14] == 0 ? 30 : m[14]) + m[10]);
   return m[16] < least ? least : m[16];
 }
 
 Rect ContentRect(const SkinMetrics& m, int32_t titleHeight, int32_t width, int32_t height) {
-  return Rect{m[15], titleHeight, width - m[17], height - m[18]};
+  return Rect{m[15], titleHeight, Saturate(int64_t(width) - m[17]), Saturate(int64_t(height) - m[18])};
 }
 
 Rect MaximiseArea(const TrackingInputs& in) {
@@ -100,10 +100,12 @@ Rect MaximiseArea(const TrackingInputs& in) {
   // No task bar (the system's query failed): nothing to keep clear of.
   if (!in.taskBar) return whole;
   const Rect& bar = in.taskBar->rect;
-  auto xywh = [](int32_t x, int32_t y, int32_t w, int32_t h) { return Rect{x, y, x + w, y + h}; };
+  auto xywh = [](int32_t x, int32_t y, int64_t w, int64_t h) {
+    return Rect{x, y, Saturate(int64_t(x) + Saturate(w)), Saturate(int64_t(y) + Saturate(h))};
+  };
   switch (in.taskBar->edge) {
-    case 0: return xywh(bar.right, 0, sw - bar.right, bar.bottom);
-    case 1: return xywh(0, bar.bottom, bar.right, sh - bar.bottom);
+    case 0: return xywh(bar.right, 0, int64_t(sw) - bar.right, bar.bottom);
+    case 1: return xywh(0, bar.bottom, bar.right, int64_t(sh) - bar.bottom);
     case 2: return xywh(0, 0, bar.left, bar.bottom);
     case 3: return xywh(0, 0, bar.right, bar.top);
     default: return whole;
@@ -117,20 +119,20 @@ TrackingLimits ComputeTrackingLimits(const TrackingInputs& in) {
 
   auto largest = [](int32_t field, int32_t computed) {
     if (field == -1) return computed;
-    return field < 0 ? -field : field;
+    return Saturate(field < 0 ? -int64_t(field) : field);
   };
-  t.maxTrackSize.x = largest(in.maxTrackWidth, area.width() + m[9] + m[11]);
-  t.maxTrackSize.y = largest(in.maxTrackHeight, area.height() + m[10] + m[12]);
+  t.maxTrackSize.x = largest(in.maxTrackWidth, Saturate(int64_t(area.width()) + m[9] + m[11]));
+  t.maxTrackSize.y = largest(in.maxTrackHeight, Saturate(int64_t(area.height()) + m[10] + m[12]));
   // Maximised, the window covers the area with its outer insets hanging over the edges.
   t.maxSize = t.maxTrackSize;
-  t.maxPosition = Point{area.left - m[9], area.top - m[10]};
+  t.maxPosition = Point{Saturate(int64_t(area.left) - m[9]), Saturate(int64_t(area.top) - m[10])};
 
   if (in.minTrackWidth == -1) {
     // Room for each caption button that is on, plus the skin's side insets.
     int32_t buttons = 0;
     for (int32_t f : in.buttonFlags) buttons += f != 0 ? 1 : 0;
     int32_t buttonWidth = m[14] == 0 ? 30 : m[14];
-    t.minTrackSize.x = buttons == 0 ? 0 : buttons * buttonWidth + m[15] + m[17];
+    t.minTrackSize.x = buttons == 0 ? 0 : Saturate(int64_t(buttons) * buttonWidth + m[15] + m[17]);
   } else {
     t.minTrackSize.x = in.minTrackWidth;
   }
@@ -151,13 +153,13 @@ FitSize ComputeFitSize(int32_t iw, int32_t ih, int32_t cw, int32_t ch) {
 
 Point FitOrigin(const FitSize& fit, int32_t left, int32_t top, int32_t cw, int32_t ch) {
   // Integer division truncates toward zero, as the placement rule wants.
-  return Point{left + (cw - fit.width) / 2, top + (ch - fit.height) / 2};
+  return Point{Saturate(left + (int64_t(cw) - fit.width) / 2), Saturate(top + (int64_t(ch) - fit.height) / 2)};
 }
 
 Rect ElementRectFromHost(const Rect& host, const Rect& window) {
-  int32_t x = host.left - window.left, y = host.top - window.top;
+  int32_t x = Saturate(int64_t(host.left) - window.left), y = Saturate(int64_t(host.top) - window.top);
   int32_t w = std::max(0, host.width()), h = std::max(0, host.height());
-  return Rect{x, y, x + w, y + h};
+  return Rect{x, y, Saturate(int64_t(x) + w), Saturate(int64_t(y) + h)};
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {

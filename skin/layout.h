@@ -9,10 +9,16 @@
 
 namespace uikit {
 
+// Layout values come from a form's own data and may be anything: every sum and
+// difference is taken in 64 bits and held to the 32-bit range, never wrapped.
+inline int32_t Saturate(int64_t v) {
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<int32_t>(v);
+}
+
 struct Rect {  // left, top, right, bottom
   int32_t left = 0, top = 0, right = 0, bottom = 0;
-  int32_t width() const { return right - left; }
-  int32_t height() const { return bottom - top; }
+  int32_t width() const { return Saturate(int64_t(right) - left); }
+  int32_t height() const { return Saturate(int64_t(bottom) - top); }
   bool operator==(const Rect&) const = default;
 };
 

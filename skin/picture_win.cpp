@@ -184,8 +184,8 @@ void PictureControl::UpdateElementState() {
 void PictureControl::ComputeLayout() {
   contentLeft_ = insets_.left;
   contentTop_ = insets_.top;
-  contentWidth_ = rect.width() - insets_.left - insets_.right;
-  contentHeight_ = rect.height() - insets_.top - insets_.bottom;
+  contentWidth_ = Saturate(int64_t(rect.width()) - insets_.left - insets_.right);
+  contentHeight_ = Saturate(int64_t(rect.height()) - insets_.top - insets_.bottom);
   fit_ = image_ ? ComputeFitSize(imageWidth_, imageHeight_, contentWidth_, contentHeight_) : FitSize{};
 }
 

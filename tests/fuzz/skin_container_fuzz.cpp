@@ -1,5 +1,6 @@
 // The skin container readers over arbitrary bytes: they must stay inside the
 // value, and what they hand back must lie inside it too.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckInside(s.image, data, size);
     if (s.kind == 1) std::abort();  // read as 3
     (void)uikit::ChooseState(s.source.x, s.source.y, s.fillMode != 0, int(c.states.size()));
-    uikit::GridPlan plan = uikit::PlanNineGrid(s.source.width, s.source.height, s.grid.left + 64, s.grid.top + 64, s.grid);
+    // A target 64 pixels larger than the margins, held to the 32-bit range: the margins
+    // are the fuzzer's and may lie anywhere in it.
+    const int32_t w = int32_t(std::min<int64_t>(int64_t(s.grid.left) + 64, INT32_MAX));
+    const int32_t h = int32_t(std::min<int64_t>(int64_t(s.grid.top) + 64, INT32_MAX));
+    uikit::GridPlan plan = uikit::PlanNineGrid(s.source.width, s.source.height, w, h, s.grid);
     for (const uikit::GridPart& p : plan.parts) {
       if (plan.mode == uikit::GridMode::kNineParts && (p.dst.width <= 0 || p.src.height <= 0)) std::abort();
     }

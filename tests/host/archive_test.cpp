@@ -332,6 +332,51 @@ TEST(Archive, RefusesFieldsThatDoNotFit) {
   EXPECT_EQ(U32At(good, body0 + 24 + 2 + 36 + 4 + 1 + 12), 1u); // binding count
 }
 
+// One window whose `unitCount` menu items all point at one record of `bodySize` bytes, and
+// whose list ends with `slack` bytes that no record uses.
+std::vector<uint8_t> SharedRecordArchive(uint32_t unitCount, uint32_t bodySize, uint32_t slack) {
+  std::vector<uint8_t> b;
+  auto put = [&b](uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+  };
+  put(8), put(kStartWindow), put(0);  // window table
+  put(0), put(0), put(0), put(0);     // carried value, handler set, empty name and comment
+  put(unitCount);
+  put(8 * unitCount + 4 + bodySize + slack);
+  for (uint32_t i = 0; i < unitCount; ++i) put(0x26000001 + i);
+  for (uint32_t i = 0; i < unitCount; ++i) put(0);
+  put(bodySize);
+  b.resize(b.size() + bodySize + slack, 0x5A);
+  return b;
+}
+
+TEST(Archive, RecordsSharedByUnitsAreRefusedBeforeTheyAreCopied) {
+  // Each unit copies its record: shared records would make the copies grow with the square
+  // of the unit count (a 1 MB archive asks for gigabytes). The records of a list may
+  // together take no more than the list holds.
+  struct Case {
+    const char* what;
+    uint32_t units, body, slack;
+    bool reads;
+  } cases[] = {
+      {"one unit, its own record", 1, 100, 0, true},
+      {"two units, one record", 2, 100, 0, false},
+      {"two units, one record, room for a second one left unused", 2, 100, 104, true},
+      {"two units, one record, one byte short of room for both", 2, 100, 103, false},
+      {"1 MB: 64 units share a record of 1 MB", 64, 1u << 20, 0, false},
+      {"1 MB: 131072 units share a record of 4 bytes", 131072, 4, 0, false},
+  };
+  for (const auto& c : cases) {
+    const auto bytes = SharedRecordArchive(c.units, c.body, c.slack);
+    const auto archive = forms::ReadArchive(bytes, kBase);
+    EXPECT_EQ(archive.has_value(), c.reads) << c.what;
+    if (!archive) continue;
+    size_t copied = 0;
+    for (const Unit& u : archive->windows.at(0).units) copied += u.rawBody.size();
+    EXPECT_EQ(copied, size_t(c.units) * c.body) << c.what;
+  }
+}
+
 TEST(Archive, RefusesATextWithoutItsTerminator) {
   // A unit name that runs to the end of its body, in a block that has further bytes
   // behind the body: the reader must stop at the body's end, not at the next NUL.

@@ -194,6 +194,59 @@ TEST(KitLayout, FitSizes) {
   EXPECT_EQ(ComputeFitSize(200, 200, 0, 64), (FitSize{0, 0}));
 }
 
+// Own data can carry any 32-bit value: the layout holds each result to the 32-bit range
+// instead of wrapping (or, signed, being undefined). Each row is one sum or negation.
+TEST(KitLayout, HostileValuesSaturateInsteadOfWrapping) {
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  struct Case {
+    const char* name;
+    Point got, want;
+  };
+  auto metrics = [](std::initializer_list<std::pair<int, int32_t>> set) {
+    SkinMetrics m = BuiltInWindowMetrics();
+    for (auto [n, v] : set) m[n] = v;
+    return m;
+  };
+  auto inputs = [&](SkinMetrics m) {
+    TrackingInputs in = ProgramInputs(TaskBar{3, {0, 728, 1366, 768}});
+    in.metrics = m;
+    return in;
+  };
+  TrackingInputs mostNegative = inputs(BuiltInWindowMetrics());
+  mostNegative.maxTrackWidth = kMin;
+  mostNegative.maxTrackHeight = kMin + 1;
+  TrackingInputs farBar = inputs(BuiltInWindowMetrics());
+  farBar.taskBar = TaskBar{0, {0, 0, kMin, kMax}};
+  farBar.screenWidth = kMax;
+  TrackingInputs buttons = inputs(metrics({{14, kMax}, {15, kMax}, {17, kMax}}));
+  buttons.buttonFlags[0] = buttons.buttonFlags[1] = buttons.buttonFlags[2] = 1;
+  const Rect farArea = MaximiseArea(farBar);
+  const Rect content = ContentRect(metrics({{17, kMin}, {18, kMax}}), 31, 100, -100);
+  const Rect element = ElementRectFromHost({kMax - 5, kMin + 5, kMax, kMin + 50}, {-10, 10, 0, 20});
+
+  const Case cases[] = {
+      {"title: metric 14 plus metric 10",
+       {TitleBarHeight(metrics({{14, kMax}, {10, 1}, {16, 0}}), 0), 0}, {kMax, 0}},
+      {"largest size: absolute value of the most negative field",
+       ComputeTrackingLimits(mostNegative).maxTrackSize, {kMax, kMax}},
+      {"largest size: area plus metrics 9 and 11, 10 and 12",
+       ComputeTrackingLimits(inputs(metrics({{9, kMax}, {11, kMax}, {10, kMin}, {12, kMin}}))).maxTrackSize,
+       {kMax, kMin}},
+      {"maximised position: area less metrics 9 and 10",
+       ComputeTrackingLimits(inputs(metrics({{9, kMin}, {10, kMax}}))).maxPosition, {kMax, -kMax}},
+      {"smallest width: three buttons of metric 14 plus metrics 15 and 17",
+       ComputeTrackingLimits(buttons).minTrackSize, {kMax, kMax}},
+      {"area beside a task bar at the far left", {farArea.left, farArea.right}, {kMin, -1}},
+      {"area width", {farArea.width(), farArea.height()}, {kMax, kMax}},
+      {"content: width less metric 17, height less metric 18", {content.right, content.bottom}, {kMax, kMin}},
+      {"fit origin: left plus half the room",
+       FitOrigin(FitSize{kMin, kMin}, kMax, kMin, kMax, kMax), {kMax, -1}},
+      {"element: host less window, then plus size", {element.left, element.right}, {kMax, kMax}},
+      {"element: top and bottom", {element.top, element.bottom}, {kMin, kMin + 45}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
+}
+
 TEST(KitLayout, ElementRectangleFollowsTheHostWindow) {
   struct Case {
     Rect host, window, want;
