@@ -4,6 +4,8 @@
 
 #include <shellapi.h>
 
+#include "tests/win/support/private_bytes.h"
+
 #include <cmath>
 
 namespace {
@@ -11,6 +13,12 @@ namespace {
 using namespace kit_test;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+
+// What the private bytes may grow by over a loop that leaks nothing: a few pages of the
+// system's own bookkeeping (up to 12 KB seen under Wine). A DC, bitmap or GDI+ object
+// left behind per round of a few hundred passes it (a GDI+ graphics object, the
+// smallest, gives about 78 KB over 400 rounds).
+constexpr int64_t kLeakBound = 40 * 1024;
 
 Bytes WindowExWith(std::initializer_list<std::pair<int, int32_t>> changes, uint32_t version = 65343) {
   auto fields = ProgramWindowExFields();
@@ -358,26 +366,23 @@ TEST(KitWindowSkin, MouseOnThePictureRaisesItsEvents) {
 }
 
 TEST(KitWindowSkin, DestroyGivesTheWindowItsProcedureBackAndFreesEverything) {
-  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const size_t cacheBefore = uikit::ImageCacheSize();
-  {
+  const int64_t growth = wintest::PrivateBytesGrowth(10, 100, [](int) {
     KitWindow k(ProgramWindowExData(), ProgramPictureData());
-    const LONG_PTR subclassed = GetWindowLongPtrA(k.hwnd(), GWLP_WNDPROC);
-    EXPECT_NE(k.skin(), nullptr);
-    EXPECT_NE(subclassed, 0);
-  }
-  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+    ASSERT_NE(k.skin(), nullptr);
+    ASSERT_NE(GetWindowLongPtrA(k.hwnd(), GWLP_WNDPROC), 0);
+    PumpUntil([] { return true; });
+  });
+  // The start window's scene alone is 377 x 250 x 4 bytes: one left behind per round
+  // would be 37 MB, one DC per round still well above the bound.
+  EXPECT_LT(growth, kLeakBound) << "private bytes grew by " << growth;
   EXPECT_EQ(uikit::ImageCacheSize(), cacheBefore);
 }
 
 TEST(KitWindowSkin, ThousandMovesAndResizesLeakNothing) {
   KitWindow k(ProgramWindowExData(), ProgramPictureData());
-  // One round first, so that lazily made objects exist before counting.
-  MoveWindow(k.hwnd(), 0, 0, 400, 300, TRUE);
-  k.MovePicture(10, 40);
-  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const size_t cacheBefore = uikit::ImageCacheSize();
-  for (int i = 0; i < 1000; ++i) {
+  const int64_t growth = wintest::PrivateBytesGrowth(100, 400, [&](int i) {
     if (i % 10 == 0) {
       // Now and then a new size: a new surface, drawn again.
       MoveWindow(k.pictureHost(), 10 + i % 200, 40 + i % 100, 64 - i % 7, 64 - i % 5, TRUE);
@@ -385,8 +390,11 @@ TEST(KitWindowSkin, ThousandMovesAndResizesLeakNothing) {
       k.MovePicture(10 + i % 200, 40 + i % 100);
     }
     SetWindowPos(k.hwnd(), nullptr, 0, 0, 300 + i % 150, 250 + i % 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+    // What the system queued for the moves is taken as a message loop would; left in the
+    // queue it grows the process by itself.
+    PumpUntil([] { return true; });
+  });
+  EXPECT_LT(growth, kLeakBound) << "private bytes grew by " << growth;
   EXPECT_EQ(uikit::ImageCacheSize(), cacheBefore);
   EXPECT_TRUE(SceneShowsOnlyThePicture(k));
 }
