@@ -6,6 +6,7 @@
 
 #include "tests/win/support/private_bytes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -363,6 +364,83 @@ TEST(KitWindowSkin, MouseOnThePictureRaisesItsEvents) {
   RaisedEvents().clear();
   SendMessageA(k.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 200));
   for (const RaisedEvent& e : RaisedEvents()) EXPECT_EQ(e.index, 12) << "only the leave of the control";
+}
+
+// The control's message table, one message at a time on the program's start window:
+// what it answers and whether the earlier procedure sees the message.
+TEST(KitWindowSkin, MessageTable) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  NCCALCSIZE_PARAMS params{};
+  params.rgrc[0] = RECT{10, 20, 387, 270};
+  RECT proposed{10, 20, 387, 270};
+  struct Row {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool checkResult;
+    LRESULT result;
+    bool reachesEarlier;
+  } const rows[] = {
+      {"non-client paint", WM_NCPAINT, 1, 0, true, 0, false},
+      {"activation drawn", WM_NCACTIVATE, TRUE, 0, true, 1, false},
+      {"deactivation drawn", WM_NCACTIVATE, FALSE, 0, true, 1, false},
+      {"caption redraw request", 0x00AE, 0, 0, true, 0, false},
+      {"frame size, valid rectangles", WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params), true, 1, false},
+      {"frame size, one rectangle", WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed), false, 0, true},
+      {"recompose, the control's mark", uikit::kMsgRecomposeChild, 110, uikit::kRecomposeChildMark, true, 0, false},
+      {"recompose, another lParam", uikit::kMsgRecomposeChild, 110, 0x3126, false, 0, true},
+      {"key down", WM_KEYDOWN, 'A', 0, false, 0, true},
+      {"key up", WM_KEYUP, 'A', 0xC0000001, false, 0, true},
+      {"character", WM_CHAR, 'a', 0, false, 0, true},
+      {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(100, 100), false, 0, true},
+      {"mouse leave", WM_MOUSELEAVE, 0, 0, false, 0, true},
+      {"destroy", WM_DESTROY, 0, 0, false, 0, true},
+  };
+  StartWindow::RecordEarlier() = true;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    StartWindow::EarlierMessages().clear();
+    const LRESULT result = SendMessageA(k.hwnd(), r.message, r.wParam, r.lParam);
+    if (r.checkResult) EXPECT_EQ(result, r.result);
+    const auto& seen = StartWindow::EarlierMessages();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), r.message), r.reachesEarlier ? 1 : 0);
+  }
+  StartWindow::RecordEarlier() = false;
+  // The proposed rectangle stays whole: every pixel of the window is client area.
+  EXPECT_EQ(params.rgrc[0].left, 10);
+  EXPECT_EQ(params.rgrc[0].top, 20);
+  EXPECT_EQ(params.rgrc[0].right, 387);
+  EXPECT_EQ(params.rgrc[0].bottom, 270);
+}
+
+TEST(KitWindowSkin, MouseLeaveOfThePictureRaisesItsLeaveEvent) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  SendMessageA(k.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(144 + 5, 96 + 32));
+  RaisedEvents().clear();
+  SendMessageA(k.hwnd(), WM_MOUSELEAVE, 0, 0);
+  ASSERT_EQ(RaisedEvents().size(), 1u);
+  EXPECT_EQ(RaisedEvents()[0].unit, kPictureUnitNumber);
+  EXPECT_EQ(RaisedEvents()[0].index, 12);
+  // Left once: a second leave raises nothing more.
+  SendMessageA(k.hwnd(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(RaisedEvents().size(), 1u);
+}
+
+TEST(KitWindowSkin, NonClientDestroyGivesTheEarlierProcedureBack) {
+  StartWindow start;
+  rt::UnitObject* unit = CreateUnit(&uikit::WindowExInterface, start.hwnd(), ProgramWindowExData(), 100,
+                                    RECT{0, 0, 48, 48}, kSkinUnitNumber);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(uikit::WindowSkin::Of(start.hwnd()), nullptr);
+  EXPECT_NE(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(start.hwnd(), GWLP_WNDPROC)), StartWindow::EarlierProcedure());
+  StartWindow::EarlierMessages().clear();
+  StartWindow::RecordEarlier() = true;
+  SendMessageA(start.hwnd(), WM_NCDESTROY, 0, 0);
+  StartWindow::RecordEarlier() = false;
+  EXPECT_EQ(StartWindow::EarlierMessages(), std::vector<UINT>{WM_NCDESTROY});
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(start.hwnd(), GWLP_WNDPROC)), StartWindow::EarlierProcedure());
+  EXPECT_EQ(uikit::WindowSkin::Of(start.hwnd()), nullptr);
 }
 
 TEST(KitWindowSkin, DestroyGivesTheWindowItsProcedureBackAndFreesEverything) {
