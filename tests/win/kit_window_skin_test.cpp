@@ -391,7 +391,7 @@ TEST(KitWindowSkin, MessageTable) {
       {"recompose, the control's mark", uikit::kMsgRecomposeChild, 110, uikit::kRecomposeChildMark, true, 0, false},
       {"recompose, another lParam", uikit::kMsgRecomposeChild, 110, 0x3126, false, 0, true},
       {"key down", WM_KEYDOWN, 'A', 0, false, 0, true},
-      {"key up", WM_KEYUP, 'A', 0xC0000001, false, 0, true},
+      {"key up", WM_KEYUP, 'A', LPARAM(0xC0000001u), false, 0, true},
       {"character", WM_CHAR, 'a', 0, false, 0, true},
       {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(100, 100), false, 0, true},
       {"mouse leave", WM_MOUSELEAVE, 0, 0, false, 0, true},
