@@ -71,7 +71,11 @@ void CommandMessageBox(CommandResult* result, int32_t count, const TypedArg* arg
   // Task-modal unless the caller asks for a system-modal box; never both.
   const UINT modality = (buttons & MB_SYSTEMMODAL) ? MB_SYSTEMMODAL : MB_TASKMODAL;
   const UINT style = (buttons & ~static_cast<UINT>(MB_MODEMASK)) | modality;
-  SetInteger(result, static_cast<uint32_t>(ButtonNumber(MessageBoxA(owner, text.c_str(), caption.c_str(), style))));
+  int pressed = MessageBoxA(owner, text.c_str(), caption.c_str(), style);
+  // A box with OK alone has nothing to cancel: Windows answers Esc and the close box with
+  // OK there, while Wine answers them with Cancel. The program sees OK's 0 on both.
+  if ((style & MB_TYPEMASK) == MB_OK && pressed == IDCANCEL) pressed = IDOK;
+  SetInteger(result, static_cast<uint32_t>(ButtonNumber(pressed)));
 }
 
 void CommandScreenWidth(CommandResult* result, int32_t, const TypedArg*) {

@@ -54,7 +54,13 @@ def body(args):
             return (tray, mine[0]) if mine else None
 
         tray, mine = h.poll(button, 30, 0.2, "the window's task-bar button")
-        check(True, "the task bar has a button for the start window at %r" % mine["rect"])
+        # The program's hidden owner window and its other windows have no button: only the
+        # start window stands in the task bar, under its own title.
+        ours = {int(w["hwnd"], 16) for w in s.windows(pid)["windows"]}
+        buttons = [b["id"] & 0xFFFFFFFF for b in tray["buttons"] if b["visible"] and b["id"] & 0xFFFFFFFF in ours]
+        check(buttons == [hwnd], "the task bar has one button of the program, the start window's (got %r, want %r)"
+              % ([hex(b) for b in buttons], hex(hwnd)))
+        check(mine["text"] == win["text"], "the button shows the window's title %r (got %r)" % (win["text"], mine["text"]))
         l, t, r, b = mine["rect"]
         check(tray["tray"]["rect"][1] <= t and b <= tray["tray"]["rect"][3], "the button lies in the task bar")
         shot = h.settled_screenshot(s, lambda img: True, png="desktop.png")

@@ -491,20 +491,4 @@ TEST(Archive, FollowsEventSourcesOfTheSameType) {
   EXPECT_FALSE(forms::FindHandler(archive->windows[0], 3, 0).present);
 }
 
-TEST(Archive, UnitListCanBeSavedAndRestoredAroundALoad) {
-  auto archive = forms::ReadArchive(forms::WriteArchive(StartWindowModel({9}, {8})), kBase);
-  ASSERT_TRUE(archive);
-  WindowTemplate* w = forms::FindWindowTemplate(*archive, kStartWindow);
-  ASSERT_NE(w, nullptr);
-  const auto saved = w->units;
-  w->units[0].head.width = 1920;
-  w->units[0].head.objectSlot = 0x1234;
-  w->units[1].head.left = 928;
-  w->units = saved;
-  EXPECT_EQ(w->units[0].head.width, 377);
-  EXPECT_EQ(w->units[0].head.objectSlot, 0u);
-  EXPECT_EQ(w->units[1].head.left, 144);
-  EXPECT_EQ(w->units[1].ownData, (std::vector<uint8_t>{9}));
-}
-
 }  // namespace

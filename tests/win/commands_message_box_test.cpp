@@ -125,15 +125,16 @@ TEST_F(MessageBoxCommand, MapsThePressedButton) {
 }
 
 TEST_F(MessageBoxCommand, OkOnlyBoxGoesOnHoweverItIsClosed) {
-  // The start message's box: whatever closes it, the command returns and gives OK's 0
-  // or, where the system reports the close as a cancel, Cancel's 1; never anything else.
+  // The start message's box: whatever closes it, the command returns OK's 0. A box with
+  // OK alone reports Esc and the close box as OK, never as a cancel.
   for (Close how : {Close::kButton, Close::kEnter, Close::kEscape, Close::kCloseBox}) {
     SCOPED_TRACE(static_cast<int>(how));
     const rt::TypedArg args[] = {Text("?"), Integer(0), kOmitted, kOmitted};
     Seen seen;
     const rt::CommandResult result = Run(4, args, how, IDOK, &seen);
     ASSERT_TRUE(seen.found);
-    EXPECT_LE(result.lo, 1u);
+    EXPECT_EQ(result.lo, 0u);
+    EXPECT_EQ(result.hi, 0u);
   }
 }
 

@@ -37,6 +37,8 @@ void ExpectErrorBoxThenMinusOne(const ErrorCase& c) {
   EXPECT_EQ(wintest::WindowText(box), "错误");
   EXPECT_EQ(wintest::BoxText(box), c.box);
   EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+  EXPECT_TRUE(wintest::BoxShowsIcon(box));
+  EXPECT_EQ(wintest::BoxButtons(box), std::vector<int>{IDOK});
   wintest::PressButton(box, IDOK);
   EXPECT_EQ(child.WaitForExit(), kErrorExit);
 }

@@ -180,6 +180,22 @@ TEST(KitPicture, CornerRadiusClipsToARoundedRectangleOrAnEllipse) {
   for (auto* k : {rounded.get(), big.get(), ellipse.get()}) EXPECT_TRUE(SceneShowsOnlyThePicture(*k));
 }
 
+// Whether the window has the property at all, whatever handle it holds (0 too).
+struct PropSearch {
+  const char* name;
+  bool found;
+};
+BOOL CALLBACK FindProp(HWND, LPSTR key, HANDLE, ULONG_PTR param) {
+  auto* s = reinterpret_cast<PropSearch*>(param);
+  if (!IS_INTRESOURCE(key) && lstrcmpA(key, s->name) == 0) s->found = true;
+  return TRUE;
+}
+bool HasProp(HWND w, const char* name) {
+  PropSearch search{name, false};
+  EnumPropsExA(w, &FindProp, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
 TEST(KitPicture, HeaderVersionsAndCutShortBlocks) {
   PictureFields f = ProgramPictureFields();
   f.drawMode = 2;
@@ -189,10 +205,14 @@ TEST(KitPicture, HeaderVersionsAndCutShortBlocks) {
   };
   for (const Case& c : {Case{65336u, true}, Case{69999u, true}, Case{65335u, false}, Case{70000u, false}}) {
     SCOPED_TRACE(*c.version);
-    KitWindow k(ProgramWindowExData(), PictureWith(f, c.version));
+    Bytes data = PictureWith(f, c.version);
+    data[8] = 7;  // the header's tab page, or a misread field where there is no header
+    KitWindow k(ProgramWindowExData(), data);
     ASSERT_NE(k.picture(), nullptr);
     EXPECT_EQ(k.picture()->data().hasHeader, c.header);
-    EXPECT_EQ(GetPropA(k.pictureHost(), "归属子夹") != nullptr || c.header, c.header);
+    // Only a header gives the host its tab page, and a block without one sets no property.
+    EXPECT_EQ(HasProp(k.pictureHost(), "归属子夹"), c.header);
+    EXPECT_EQ(uintptr_t(GetPropA(k.pictureHost(), "归属子夹")), c.header ? 7u : 0u);
     if (c.header) {
       EXPECT_EQ(k.picture()->data().drawMode, 2);
       EXPECT_EQ(k.picture()->imageWidth(), 200);

@@ -216,11 +216,23 @@ class StartWindow {
     static int n = 0;
     return n;
   }
+  // Every message that reached the earlier procedure, in order, while recording is on
+  // (off by default, so that long loops do not grow the list).
+  static bool& RecordEarlier() {
+    static bool on = false;
+    return on;
+  }
+  static std::vector<UINT>& EarlierMessages() {
+    static std::vector<UINT> messages;
+    return messages;
+  }
+  static WNDPROC EarlierProcedure() { return &Procedure; }
 
  private:
   // The earlier procedure the kit subclasses over: the system's default handling.
   static LRESULT CALLBACK Procedure(HWND w, UINT m, WPARAM wp, LPARAM lp) {
     if (m == WM_SIZE) ++SizeMessages();
+    if (RecordEarlier()) EarlierMessages().push_back(m);
     return DefWindowProcA(w, m, wp, lp);
   }
   std::string className_;

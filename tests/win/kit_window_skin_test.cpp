@@ -5,6 +5,9 @@
 #include <psapi.h>
 #include <shellapi.h>
 
+#include "tests/win/support/private_bytes.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -12,6 +15,12 @@ namespace {
 using namespace kit_test;
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
+
+// What the private bytes may grow by over a loop that leaks nothing: a few pages of the
+// system's own bookkeeping (up to 12 KB seen under Wine). A DC, bitmap or GDI+ object
+// left behind per round of a few hundred passes it (a GDI+ graphics object, the
+// smallest, gives about 78 KB over 400 rounds).
+constexpr int64_t kLeakBound = 40 * 1024;
 
 Bytes WindowExWith(std::initializer_list<std::pair<int, int32_t>> changes, uint32_t version = 65343) {
   auto fields = ProgramWindowExFields();
@@ -277,7 +286,9 @@ TEST(KitWindowSkin, SkinLayerIsKeptOnlyWhileItCanBeSeen) {
       EXPECT_EQ(layer->height(), k.skin()->height());
     }
     // What the program shows does not depend on whether the layer is kept.
-    if (k.skin()->data().Int(uikit::kWxSkinOpacity) == 0) EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+    if (k.skin()->data().Int(uikit::kWxSkinOpacity) == 0) {
+      EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+    }
   }
 }
 
@@ -426,6 +437,85 @@ TEST(KitWindowSkin, MouseOnThePictureRaisesItsEvents) {
   for (const RaisedEvent& e : RaisedEvents()) EXPECT_EQ(e.index, 12) << "only the leave of the control";
 }
 
+// The control's message table, one message at a time on the program's start window:
+// what it answers and whether the earlier procedure sees the message.
+TEST(KitWindowSkin, MessageTable) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  NCCALCSIZE_PARAMS params{};
+  params.rgrc[0] = RECT{10, 20, 387, 270};
+  RECT proposed{10, 20, 387, 270};
+  struct Row {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool checkResult;
+    LRESULT result;
+    bool reachesEarlier;
+  } const rows[] = {
+      {"non-client paint", WM_NCPAINT, 1, 0, true, 0, false},
+      {"activation drawn", WM_NCACTIVATE, TRUE, 0, true, 1, false},
+      {"deactivation drawn", WM_NCACTIVATE, FALSE, 0, true, 1, false},
+      {"caption redraw request", 0x00AE, 0, 0, true, 0, false},
+      {"frame size, valid rectangles", WM_NCCALCSIZE, TRUE, reinterpret_cast<LPARAM>(&params), true, 1, false},
+      {"frame size, one rectangle", WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&proposed), false, 0, true},
+      {"recompose, the control's mark", uikit::kMsgRecomposeChild, 110, uikit::kRecomposeChildMark, true, 0, false},
+      {"recompose, another lParam", uikit::kMsgRecomposeChild, 110, 0x3126, false, 0, true},
+      {"key down", WM_KEYDOWN, 'A', 0, false, 0, true},
+      {"key up", WM_KEYUP, 'A', LPARAM(0xC0000001u), false, 0, true},
+      {"character", WM_CHAR, 'a', 0, false, 0, true},
+      {"wheel", WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(100, 100), false, 0, true},
+      {"mouse leave", WM_MOUSELEAVE, 0, 0, false, 0, true},
+      {"destroy", WM_DESTROY, 0, 0, false, 0, true},
+  };
+  StartWindow::RecordEarlier() = true;
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    StartWindow::EarlierMessages().clear();
+    const LRESULT result = SendMessageA(k.hwnd(), r.message, r.wParam, r.lParam);
+    if (r.checkResult) {
+      EXPECT_EQ(result, r.result);
+    }
+    const auto& seen = StartWindow::EarlierMessages();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), r.message), r.reachesEarlier ? 1 : 0);
+  }
+  StartWindow::RecordEarlier() = false;
+  // The proposed rectangle stays whole: every pixel of the window is client area.
+  EXPECT_EQ(params.rgrc[0].left, 10);
+  EXPECT_EQ(params.rgrc[0].top, 20);
+  EXPECT_EQ(params.rgrc[0].right, 387);
+  EXPECT_EQ(params.rgrc[0].bottom, 270);
+}
+
+TEST(KitWindowSkin, MouseLeaveOfThePictureRaisesItsLeaveEvent) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  SendMessageA(k.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(144 + 5, 96 + 32));
+  RaisedEvents().clear();
+  SendMessageA(k.hwnd(), WM_MOUSELEAVE, 0, 0);
+  ASSERT_EQ(RaisedEvents().size(), 1u);
+  EXPECT_EQ(RaisedEvents()[0].unit, kPictureUnitNumber);
+  EXPECT_EQ(RaisedEvents()[0].index, 12);
+  // Left once: a second leave raises nothing more.
+  SendMessageA(k.hwnd(), WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(RaisedEvents().size(), 1u);
+}
+
+TEST(KitWindowSkin, NonClientDestroyGivesTheEarlierProcedureBack) {
+  StartWindow start;
+  rt::UnitObject* unit = CreateUnit(&uikit::WindowExInterface, start.hwnd(), ProgramWindowExData(), 100,
+                                    RECT{0, 0, 48, 48}, kSkinUnitNumber);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(uikit::WindowSkin::Of(start.hwnd()), nullptr);
+  EXPECT_NE(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(start.hwnd(), GWLP_WNDPROC)), StartWindow::EarlierProcedure());
+  StartWindow::EarlierMessages().clear();
+  StartWindow::RecordEarlier() = true;
+  SendMessageA(start.hwnd(), WM_NCDESTROY, 0, 0);
+  StartWindow::RecordEarlier() = false;
+  EXPECT_EQ(StartWindow::EarlierMessages(), std::vector<UINT>{WM_NCDESTROY});
+  EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrA(start.hwnd(), GWLP_WNDPROC)), StartWindow::EarlierProcedure());
+  EXPECT_EQ(uikit::WindowSkin::Of(start.hwnd()), nullptr);
+}
+
 uint32_t BrushColour(Gdiplus::GpBrush* brush) {
   Gdiplus::ARGB argb = 0;
   if (!brush) return 0;
@@ -487,26 +577,23 @@ TEST(KitWindowSkin, DefaultPointersAreSetOnTheWindowAndShownByThePicture) {
 }
 
 TEST(KitWindowSkin, DestroyGivesTheWindowItsProcedureBackAndFreesEverything) {
-  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const size_t cacheBefore = uikit::ImageCacheSize();
-  {
+  const int64_t growth = wintest::PrivateBytesGrowth(10, 100, [](int) {
     KitWindow k(ProgramWindowExData(), ProgramPictureData());
-    const LONG_PTR subclassed = GetWindowLongPtrA(k.hwnd(), GWLP_WNDPROC);
-    EXPECT_NE(k.skin(), nullptr);
-    EXPECT_NE(subclassed, 0);
-  }
-  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+    ASSERT_NE(k.skin(), nullptr);
+    ASSERT_NE(GetWindowLongPtrA(k.hwnd(), GWLP_WNDPROC), 0);
+    PumpUntil([] { return true; });
+  });
+  // The start window's scene alone is 377 x 250 x 4 bytes: one left behind per round
+  // would be 37 MB, one DC per round still well above the bound.
+  EXPECT_LT(growth, kLeakBound) << "private bytes grew by " << growth;
   EXPECT_EQ(uikit::ImageCacheSize(), cacheBefore);
 }
 
 TEST(KitWindowSkin, ThousandMovesAndResizesLeakNothing) {
   KitWindow k(ProgramWindowExData(), ProgramPictureData());
-  // One round first, so that lazily made objects exist before counting.
-  MoveWindow(k.hwnd(), 0, 0, 400, 300, TRUE);
-  k.MovePicture(10, 40);
-  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
   const size_t cacheBefore = uikit::ImageCacheSize();
-  for (int i = 0; i < 1000; ++i) {
+  const int64_t growth = wintest::PrivateBytesGrowth(100, 400, [&](int i) {
     if (i % 10 == 0) {
       // Now and then a new size: a new surface, drawn again.
       MoveWindow(k.pictureHost(), 10 + i % 200, 40 + i % 100, 64 - i % 7, 64 - i % 5, TRUE);
@@ -514,8 +601,11 @@ TEST(KitWindowSkin, ThousandMovesAndResizesLeakNothing) {
       k.MovePicture(10 + i % 200, 40 + i % 100);
     }
     SetWindowPos(k.hwnd(), nullptr, 0, 0, 300 + i % 150, 250 + i % 90, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+    // What the system queued for the moves is taken as a message loop would; left in the
+    // queue it grows the process by itself.
+    PumpUntil([] { return true; });
+  });
+  EXPECT_LT(growth, kLeakBound) << "private bytes grew by " << growth;
   EXPECT_EQ(uikit::ImageCacheSize(), cacheBefore);
   EXPECT_TRUE(SceneShowsOnlyThePicture(k));
 }

@@ -194,7 +194,9 @@ TEST(RuntimeLife, OptionalLibraryHooks) {
     const bool available = std::string(c.mode) == "hooks-available";
     // Released once per binding that became available (all three), after the shut-down list.
     EXPECT_EQ(Count(lines, "release"), available ? 3 : 0);
-    if (available) EXPECT_GT(IndexOf(lines, "release"), IndexOf(lines, "shutdown"));
+    if (available) {
+      EXPECT_GT(IndexOf(lines, "release"), IndexOf(lines, "shutdown"));
+    }
   }
 }
 
@@ -219,6 +221,8 @@ TEST_P(RuntimeError, ShowsTheBoxThenEndsWithMinusOneWithoutTheShutDownRoutine) {
   EXPECT_EQ(rttest::WindowText(box), "错误");
   EXPECT_EQ(rttest::BoxText(box), c.text);
   EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+  EXPECT_TRUE(wintest::BoxShowsIcon(box));
+  EXPECT_EQ(wintest::BoxButtons(box), std::vector<int>{IDOK});
   // An error in the created handler comes while the window is still hidden.
   HWND window = child.FindTopLevel(rt::kDefaultWindowClass);
   EXPECT_EQ(window != nullptr, c.windowExists);
@@ -267,6 +271,9 @@ TEST(RuntimeLife, AWindowDestroyedBeforeTheLoopPostsNoQuitAndTheLoopReturnsAtOnc
   EXPECT_EQ(Count(lines, "event 3"), 0);
   EXPECT_EQ(Count(lines, "window show 1"), 0);
   EXPECT_EQ(Count(lines, "shutdown"), 1);
+  // The loop returned because no window was left, not on a quit posted before it ran.
+  EXPECT_EQ(Count(lines, "quit waiting 0"), 1);
+  EXPECT_EQ(Count(lines, "quit waiting 1"), 0);
 }
 
 TEST(RuntimeLife, ShutDownRunsOnceAndReleasesTheDefaultIconsAndTheOwnerWindow) {

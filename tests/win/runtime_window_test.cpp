@@ -319,6 +319,30 @@ TEST(RuntimeWindow, DestroyedWindowPutsBackItsFormValuesAndCanBeLoadedAgain) {
   EXPECT_EQ(rt::FindUnitSystemWindow(kWindowC, kWindowUnit), second);
 }
 
+TEST(RuntimeWindow, UnitListIsSavedAndRestoredAroundALoad) {
+  HWND first = Load(kWindowC);
+  ASSERT_TRUE(first);
+  // Writes during the window's life change the loaded units' values...
+  rt::WriteProperty(kWindowC, kWindowUnit, 2, -1, 1920, 0);
+  rt::WriteProperty(kWindowC, kKitUnit, 0, -1, 928, 0);
+  rt::WriteProperty(kWindowC, kPlainUnit, 1, -1, 17, 0);
+  EXPECT_EQ(Read(kWindowC, kWindowUnit, 2), 1920);
+  EXPECT_EQ(Read(kWindowC, kKitUnit, 0), 928);
+  DestroyWindow(first);
+  // ...and the next load starts from the form's values again, every unit of it.
+  HWND second = Load(kWindowC);
+  ASSERT_TRUE(second);
+  Closer closer{second};
+  EXPECT_EQ(Read(kWindowC, kWindowUnit, 2), 377);
+  EXPECT_EQ(Read(kWindowC, kKitUnit, 0), 144);
+  EXPECT_EQ(Read(kWindowC, kKitUnit, 1), 96);
+  EXPECT_EQ(Read(kWindowC, kPlainUnit, 1), 0);
+  RECT r{};
+  GetWindowRect(second, &r);
+  EXPECT_EQ(r.right - r.left, 377);
+  EXPECT_EQ(r.bottom - r.top, 250);
+}
+
 TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
   HWND hwnd = Load(kWindowD);
   ASSERT_TRUE(hwnd);

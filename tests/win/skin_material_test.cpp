@@ -16,6 +16,7 @@
 
 #include "skin/skin_material_win.h"
 #include "tests/host/kit_own_data_builder.h"
+#include "tests/win/support/private_bytes.h"
 
 namespace uikit {
 namespace {
@@ -805,8 +806,7 @@ TEST_F(SkinMaterialTest, LoadingAndClearingGivesEverythingBack) {
   const ByteVec font = ReadAsset("title_font.bin");
   SetFontFailureReporter([](const wchar_t*) {});  // no box, whatever fonts the system has
   const size_t fontsBefore = SharedFontCount();
-  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  for (int round = 0; round < 30; ++round) {
+  const int64_t growth = wintest::PrivateBytesGrowth(20, 100, [&](int) {
     SkinMaterial pictureSkin, plain;
     pictureSkin.Load(picture);
     pictureSkin.SetDisabled(1);
@@ -830,10 +830,12 @@ TEST_F(SkinMaterialTest, LoadingAndClearingGivesEverythingBack) {
     EXPECT_LE(SharedFontCount(), fontsBefore + 1);
     buttons[0].Clear();
     plain.Load({});
-  }
+  });
+  // Each round decodes a dozen images and makes three surfaces: one image, bitmap, DC or
+  // GDI+ object left behind per round passes the bound.
+  EXPECT_LT(growth, 40 * 1024) << "private bytes grew by " << growth;
   EXPECT_EQ(ImageCacheSize(), cached_);
   EXPECT_EQ(SharedFontCount(), fontsBefore);
-  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
   SetFontFailureReporter(nullptr);
 }
 

@@ -137,6 +137,11 @@ int32_t Start() {
   }
   rt::RunMessageLoop();
   rttest::Log("loop returned");
+  if (g_mode == "destroy") {
+    // A quit message posted for the window that went before the loop would wait here.
+    MSG quit;
+    rttest::Log("quit waiting %d", PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) ? 1 : 0);
+  }
   return 0;
 }
 

@@ -3,10 +3,11 @@
 // (0, 0), topmost and in the foreground, with the crosshair picture centred on the screen.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
-#include "overlay/centring.h"
 #include "tests/win/support/child_process.h"
 
 namespace {
@@ -32,25 +33,38 @@ TEST(StartWindow, StartMessageThenFullScreenTopmostWithTheCrosshairCentred) {
 
   EXPECT_NE(GetWindowLongA(window, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   EXPECT_EQ(GetForegroundWindow(), window);
+  // The window covers the screen from (0, 0), each dimension held to the largest
+  // tracking size: the screen less the task bar's band, plus 2.
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  int areaWidth = screenWidth, areaHeight = screenHeight;
+  APPBARDATA bar{};
+  bar.cbSize = sizeof bar;
+  if (SHAppBarMessage(ABM_GETTASKBARPOS, &bar)) {
+    const RECT& b = bar.rc;
+    switch (bar.uEdge) {
+      case ABE_LEFT: areaWidth = screenWidth - b.right; areaHeight = b.bottom; break;
+      case ABE_TOP: areaWidth = b.right; areaHeight = screenHeight - b.bottom; break;
+      case ABE_RIGHT: areaWidth = b.left; areaHeight = b.bottom; break;
+      case ABE_BOTTOM: areaWidth = b.right; areaHeight = b.top; break;
+      default: break;
+    }
+  }
   RECT rect{};
   GetWindowRect(window, &rect);
   EXPECT_EQ(rect.left, 0);
   EXPECT_EQ(rect.top, 0);
-  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
-  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-  // The window-skin control may hold the size back by the task bar's band, never more.
-  EXPECT_LE(rect.right, screenWidth + 2);
-  EXPECT_GE(rect.right, screenWidth / 2);
-  EXPECT_LE(rect.bottom, screenHeight + 2);
-  EXPECT_GE(rect.bottom, screenHeight / 2);
+  EXPECT_EQ(rect.right, std::min(screenWidth, areaWidth + 2));
+  EXPECT_EQ(rect.bottom, std::min(screenHeight, areaHeight + 2));
 
+  // The crosshair's 64-pixel picture centred on the screen, the half pixel dropped.
   HWND picture = FindWindowExA(window, nullptr, "PictureEx", nullptr);
   ASSERT_NE(picture, nullptr);
   RECT pictureRect{};
   GetWindowRect(picture, &pictureRect);
   MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&pictureRect), 2);
-  EXPECT_EQ(pictureRect.left, overlay::CentredCoordinate(screenWidth, 2.0, 32.0));
-  EXPECT_EQ(pictureRect.top, overlay::CentredCoordinate(screenHeight, 2.0, 32.0));
+  EXPECT_EQ(pictureRect.left, (screenWidth - 64) / 2);
+  EXPECT_EQ(pictureRect.top, (screenHeight - 64) / 2);
   EXPECT_EQ(pictureRect.right - pictureRect.left, 64);
   EXPECT_EQ(pictureRect.bottom - pictureRect.top, 64);
 

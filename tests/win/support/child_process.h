@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace wintest {
 
@@ -137,6 +138,25 @@ inline std::string BoxText(HWND box) {
   char text[2048] = {};
   GetDlgItemTextA(box, 0xFFFF, text, sizeof text);
   return text;
+}
+
+// The ids of the box's visible buttons, in the order of its child windows.
+inline std::vector<int> BoxButtons(HWND box) {
+  std::vector<int> ids;
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+    if (IsWindowVisible(c) && ClassName(c) == "Button") ids.push_back(GetDlgCtrlID(c));
+  return ids;
+}
+
+// Whether the box shows an icon: a visible icon control that holds one.
+inline bool BoxShowsIcon(HWND box) {
+  for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(c) || ClassName(c) != "Static") continue;
+    if ((GetWindowLongA(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+    DWORD_PTR icon = 0;
+    if (SendMessageTimeoutA(c, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon) && icon) return true;
+  }
+  return false;
 }
 
 // Presses a button of the box as a click would.
