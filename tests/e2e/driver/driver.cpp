@@ -363,6 +363,19 @@ int Screen() {
   return 0;
 }
 
+// Changes the screen's size, as a user would in the display settings (Wine's virtual
+// desktop accepts the standard sizes up to its own).
+int Display(int width, int height) {
+  DEVMODEA mode = {};
+  mode.dmSize = sizeof mode;
+  mode.dmPelsWidth = static_cast<DWORD>(width);
+  mode.dmPelsHeight = static_cast<DWORD>(height);
+  mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+  const LONG result = ChangeDisplaySettingsA(&mode, 0);
+  if (result != DISP_CHANGE_SUCCESSFUL) return Fail(Format("ChangeDisplaySettings %ld", result));
+  return Screen();
+}
+
 HWND ButtonOf(HWND box, int id) {
   for (HWND c : Children(box))
     if (GetDlgCtrlID(c) == id && ClassName(c) == "Button") return c;
@@ -493,6 +506,7 @@ int main(int argc, char** argv) {
 
   if (cmd == "launch" && argc > 2) return Launch(argc - 2, argv + 2);
   if (cmd == "screen") return Screen();
+  if (cmd == "display" && argc > 3) return Display(atoi(argv[2]), atoi(argv[3]));
   if (cmd == "cover" && argc > 5)
     return Cover(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]),
                  !(argc > 6 && std::string(argv[6]) == "noactivate"));
