@@ -301,4 +301,41 @@ TEST(RuntimeLife, TheExitServiceEndsWithItsCodeAfterTheShutDown) {
   EXPECT_EQ(Count(lines, "load returned"), 0);
 }
 
+// The first show follows the start position written before it (2 minimised, 3
+// maximised) in the run modes that honour it; run mode 0 shows the window as it is. The
+// kit-side libraries learn the run mode at start.
+struct FirstShowCase {
+  const char* mode;  // show-<run mode>-<start position>
+  const char* shown;
+};
+
+void PrintTo(const FirstShowCase& c, std::ostream* os) { *os << c.mode; }
+
+class RuntimeFirstShow : public testing::TestWithParam<FirstShowCase> {};
+
+TEST_P(RuntimeFirstShow, StartPositionByRunMode) {
+  const FirstShowCase& c = GetParam();
+  Child child(kProgram, c.mode, c.mode);
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.WaitForExit(), 0u);
+  const std::vector<std::string> lines = child.Lines();
+  EXPECT_EQ(Count(lines, std::string("library notify 1 run mode ") + c.mode[5]), 1) << testing::PrintToString(lines);
+  EXPECT_EQ(Count(lines, c.shown), 1) << testing::PrintToString(lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RuntimeFirstShow,
+    testing::Values(FirstShowCase{"show-3-2", "first show visible 1 minimised 1 maximised 0"},
+                    FirstShowCase{"show-3-3", "first show visible 1 minimised 0 maximised 1"},
+                    FirstShowCase{"show-2-2", "first show visible 1 minimised 1 maximised 0"},
+                    FirstShowCase{"show-2-3", "first show visible 1 minimised 0 maximised 1"},
+                    FirstShowCase{"show-0-2", "first show visible 1 minimised 0 maximised 0"},
+                    FirstShowCase{"show-0-3", "first show visible 1 minimised 0 maximised 0"}),
+    [](const testing::TestParamInfo<FirstShowCase>& info) {
+      std::string name = info.param.mode;
+      for (char& ch : name)
+        if (ch == '-') ch = '_';
+      return name;
+    });
+
 }  // namespace

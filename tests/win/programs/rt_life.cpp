@@ -24,6 +24,10 @@ std::unique_ptr<rttest::Program> g_program;
 void OnCreated() {
   HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
   rttest::Log("event 0 visible %d", IsWindowVisible(window) ? 1 : 0);
+  if (g_mode.rfind("show-", 0) == 0) {
+    // "show-R-P": the start position P (property 18) written before the first show.
+    rt::WriteProperty(kWindow, kWindowUnit, 18, -1, static_cast<uint32_t>(g_mode[7] - '0'), 0);
+  }
   if (g_mode == "error") rt::ReportError(6);
   if (g_mode == "error-after-quit") {
     // A quit message already waiting must not close the error box before it is seen.
@@ -115,6 +119,12 @@ int32_t Start() {
   if (g_mode == "write-unloaded") rt::WriteProperty(kWindow, kWindowUnit, 0, -1, 5, 0);
   rt::LoadWindow(g_mode == "unknown" ? 0x52010009 : kWindow);
   rttest::Log("load returned");
+  if (g_mode.rfind("show-", 0) == 0) {
+    HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
+    rttest::Log("first show visible %d minimised %d maximised %d", IsWindowVisible(window) ? 1 : 0,
+                IsIconic(window) ? 1 : 0, IsZoomed(window) ? 1 : 0);
+    DestroyWindow(window);
+  }
   if (g_mode == "shutdown") {
     // The default icons outlive the window and go with the run time's shut-down, which
     // the application exit then finds already done.
@@ -173,5 +183,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
                 rttest::MakeUnit(0x16000003, rttest::kControlType, 0, 0, 48, 48, all), menuItem}));
   if (extraUnit.number) model.windows[0].units.push_back(extraUnit);
   g_program = std::make_unique<rttest::Program>(model, g_mode == "badarchive" ? 3 : 0);
+  // "show-R-P" runs in run mode R.
+  if (g_mode.rfind("show-", 0) == 0) g_program->header.runMode = static_cast<uint32_t>(g_mode[5] - '0');
   return rt::RunApplication(&g_program->header, &Start);
 }
