@@ -338,4 +338,14 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// The units' last word after loading may move the focus (here every control takes it);
+// the load gives it back to the window that had it after the first show.
+TEST(RuntimeLife, FocusTakenAtTheLastWordGoesBackToTheWindow) {
+  Child child(kProgram, "focus", "focus");
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(child.WaitForExit(), 0u);
+  const std::vector<std::string> lines = child.Lines();
+  EXPECT_EQ(Count(lines, "focus after load on the window 1"), 1) << testing::PrintToString(lines);
+}
+
 }  // namespace

@@ -119,6 +119,11 @@ int32_t Start() {
   if (g_mode == "write-unloaded") rt::WriteProperty(kWindow, kWindowUnit, 0, -1, 5, 0);
   rt::LoadWindow(g_mode == "unknown" ? 0x52010009 : kWindow);
   rttest::Log("load returned");
+  if (g_mode == "focus") {
+    HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
+    rttest::Log("focus after load on the window %d", GetFocus() == window ? 1 : 0);
+    DestroyWindow(window);
+  }
   if (g_mode.rfind("show-", 0) == 0) {
     HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
     rttest::Log("first show visible %d minimised %d maximised %d", IsWindowVisible(window) ? 1 : 0,
@@ -161,6 +166,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   g_mode = __argc > 1 ? __argv[1] : "normal";
   if (g_mode.rfind("hooks", 0) == 0) rt::InstallLibraryHooks(&RecordingHook, &RecordingRelease);
   rttest::g_destroyWindowInCreate = g_mode == "destroy-in-create";
+  rttest::g_focusOnLoaded = g_mode == "focus";
   forms::Unit window = rttest::MakeUnit(kWindowUnit, rttest::kWindowType, 50, 50, 377, 250, forms::kFlagVisible);
   rttest::Bind(window, 0, &OnCreated);
   rttest::Bind(window, 1, &OnClose);

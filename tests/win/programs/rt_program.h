@@ -45,10 +45,14 @@ struct ControlUnit {
   int32_t value8 = 0;
 };
 
+// Set by a test: every control takes the focus at the run time's last word after loading.
+inline bool g_focusOnLoaded = false;
+
 inline LRESULT CALLBACK ControlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* unit = reinterpret_cast<ControlUnit*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
   if (unit && (message == 0x806F || message == 0x8004 || message == 0x8076))
     Log("unit %08X msg %04X", unit->unitNumber, message);
+  if (message == 0x8076 && g_focusOnLoaded) SetFocus(hwnd);
   if (message == WM_NCDESTROY && unit) {
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
     delete unit;
