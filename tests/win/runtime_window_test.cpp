@@ -184,18 +184,39 @@ TEST(RuntimeWindow, KitControlsStayHiddenAndOwnPropertiesArePacked) {
   EXPECT_STREQ(text, "abc");
 }
 
+// What the focused control answers to WM_GETDLGCODE in the Esc cases.
+WNDPROC g_controlEarlierProc = nullptr;
+LRESULT g_controlDialogCode = 0;
+LRESULT CALLBACK DialogCodeProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_GETDLGCODE) return g_controlDialogCode;
+  return CallWindowProcA(g_controlEarlierProc, h, m, w, l);
+}
+
 TEST(RuntimeWindow, EscapeWithoutModifiersClosesTheWindow) {
-  struct Case { const char* name; int modifier; bool toControl; bool closes; } cases[] = {
+  // focus: -1 leaves the focus alone; otherwise the plain control has the focus and
+  // answers WM_GETDLGCODE with this code.
+  struct Case { const char* name; int modifier; bool toControl; bool closes; LRESULT focus = -1; } cases[] = {
       {"alone", 0, false, true},
       {"alone, to a control", 0, true, true},
       {"with Ctrl", VK_CONTROL, false, false},
       {"with Shift", VK_SHIFT, false, false},
       {"with Alt", VK_MENU, false, false},
+      {"to a focused control that wants no key", 0, true, true, 0},
+      {"to a focused control that wants every key", 0, true, false, DLGC_WANTALLKEYS},
+      {"to a focused control that wants the message", 0, true, false, DLGC_WANTMESSAGE},
   };
   for (const Case& c : cases) {
     HWND hwnd = Load(kWindowB);
     ASSERT_TRUE(hwnd) << c.name;
     Closer closer{hwnd};
+    if (c.focus >= 0) {
+      HWND control = static_cast<HWND>(rt::FindUnitSystemWindow(kWindowB, kPlainUnit));
+      g_controlDialogCode = c.focus;
+      g_controlEarlierProc = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&DialogCodeProc)));
+      SetFocus(control);
+      ASSERT_EQ(GetFocus(), control) << c.name;
+    }
     BYTE keys[256] = {};
     if (c.modifier) keys[c.modifier] = 0x80;
     ASSERT_TRUE(SetKeyboardState(keys));
