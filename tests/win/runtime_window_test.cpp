@@ -202,8 +202,7 @@ TEST(RuntimeWindow, EscapeWithoutModifiersClosesTheWindow) {
       {"with Shift", VK_SHIFT, false, false},
       {"with Alt", VK_MENU, false, false},
       {"to a focused control that wants no key", 0, true, true, 0},
-      {"to a focused control that wants every key", 0, true, false, DLGC_WANTALLKEYS},
-      {"to a focused control that wants the message", 0, true, false, DLGC_WANTMESSAGE},
+      {"to a focused control that wants every key", 0, true, false, DLGC_WANTALLKEYS},  // = DLGC_WANTMESSAGE
   };
   for (const Case& c : cases) {
     HWND hwnd = Load(kWindowB);
