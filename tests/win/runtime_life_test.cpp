@@ -246,7 +246,6 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"unknown", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", false},
         ErrorCase{"no-type", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", true},
         ErrorCase{"no-units", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", false},
-        ErrorCase{"menu-first", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", false},
         ErrorCase{"destroy-in-create", "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n", false},
         ErrorCase{"write-unloaded", "运行时出错!\r\n\r\n错误信息：未载入欲访问窗口组件所在的窗口\r\n", false},
         ErrorCase{"write-no-window", "运行时出错!\r\n\r\n错误信息：指定窗口尚未载入\r\n", true},

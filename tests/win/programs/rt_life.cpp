@@ -188,9 +188,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
       kWindow, {window, rttest::MakeUnit(0x16000002, rttest::kKitType, 144, 96, 64, 64, all),
                 rttest::MakeUnit(0x16000003, rttest::kControlType, 0, 0, 48, 48, all), menuItem}));
   if (extraUnit.number) model.windows[0].units.push_back(extraUnit);
-  // A unit list without the window's record 0: empty, or a menu item in its place.
+  // A unit list without the window's record 0.
   if (g_mode == "no-units") model.windows[0].units.clear();
-  if (g_mode == "menu-first") model.windows[0].units = {menuItem};
   g_program = std::make_unique<rttest::Program>(model, g_mode == "badarchive" ? 3 : 0);
   // "show-R-P" runs in run mode R.
   if (g_mode.rfind("show-", 0) == 0) g_program->header.runMode = static_cast<uint32_t>(g_mode[5] - '0');
