@@ -349,26 +349,35 @@ TEST(KitWindowSkin, OlderOwnDataVersionReadsOnlyTheFirstFields) {
 }
 
 TEST(KitWindowSkin, HiddenSkinWaitsForTheFirstShow) {
-  // Skin layer not visible: no region and no composite until the run time's message.
-  KitWindow k(WindowExWith({{18, 0}}), ProgramPictureData(), /*loaded=*/false);
-  ASSERT_NE(k.skin(), nullptr);
-  EXPECT_FALSE(k.skin()->skinShown());
-  HRGN rgn = CreateRectRgn(0, 0, 0, 0);
-  const uikit::Surface* pic = k.picture()->surface();
-  uint32_t opaque = 0;
-  POINT at{};
-  for (int y = 0; y < 64 && !opaque; ++y)
-    for (int x = 0; x < 64 && !opaque; ++x)
-      if (Alpha(pic->Pixel(x, y)) == 255) opaque = pic->Pixel(x, y), at = POINT{x, y};
-  ASSERT_NE(opaque, 0u);
-  EXPECT_EQ(k.skin()->ScenePixel(144 + at.x, 96 + at.y), 0u);
+  // Skin layer not visible: no region and no composite until the first show, which the
+  // run time's message after loading or the window's first WM_SHOWWINDOW brings.
+  struct Trigger {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+  } const triggers[] = {{"units loaded", uikit::kMsgUnitsLoaded, 0}, {"first WM_SHOWWINDOW", WM_SHOWWINDOW, TRUE}};
+  for (const Trigger& t : triggers) {
+    SCOPED_TRACE(t.name);
+    KitWindow k(WindowExWith({{18, 0}}), ProgramPictureData(), /*loaded=*/false);
+    ASSERT_NE(k.skin(), nullptr);
+    EXPECT_FALSE(k.skin()->skinShown());
+    const uikit::Surface* pic = k.picture()->surface();
+    uint32_t opaque = 0;
+    POINT at{};
+    for (int y = 0; y < 64 && !opaque; ++y)
+      for (int x = 0; x < 64 && !opaque; ++x)
+        if (Alpha(pic->Pixel(x, y)) == 255) opaque = pic->Pixel(x, y), at = POINT{x, y};
+    ASSERT_NE(opaque, 0u);
+    EXPECT_EQ(k.skin()->ScenePixel(144 + at.x, 96 + at.y), 0u);
 
-  SendMessageA(k.hwnd(), uikit::kMsgUnitsLoaded, 0, 0);
-  EXPECT_TRUE(k.skin()->skinShown());
-  EXPECT_EQ(GetWindowRgn(k.hwnd(), rgn), SIMPLEREGION);
-  EXPECT_EQ(k.skin()->ScenePixel(144 + at.x, 96 + at.y), opaque);
-  EXPECT_TRUE(SceneShowsOnlyThePicture(k));
-  DeleteObject(rgn);
+    SendMessageA(k.hwnd(), t.message, t.wParam, 0);
+    EXPECT_TRUE(k.skin()->skinShown());
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(k.hwnd(), rgn), SIMPLEREGION);
+    DeleteObject(rgn);
+    EXPECT_EQ(k.skin()->ScenePixel(144 + at.x, 96 + at.y), opaque);
+    EXPECT_TRUE(SceneShowsOnlyThePicture(k));
+  }
 }
 
 TEST(KitWindowSkin, FrameSkinMetricsShapeTheRegionAndContent) {
