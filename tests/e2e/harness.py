@@ -591,6 +591,16 @@ class Session:
 
 # ---------------------------------------------------------------- program facts used by several tests
 
+def start_in_virtual_desktop(s, program, size, desktop="shell"):
+    """Starts the program in Wine's virtual desktop of the given size, which has a task
+    bar along its bottom edge; gives the program's pid. Every Wine process of the
+    session's prefix joins the same desktop, the driver too."""
+    s.wine("reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", desktop, "/f")
+    s.wine("reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", desktop, "/d", "%dx%d" % size, "/f")
+    s.wine("explorer", "/desktop=%s,%dx%d" % ((desktop,) + tuple(size)), windows_path(program), background=True)
+    return s.driver("find-process", os.path.basename(program), 60000)["pid"]
+
+
 START_CAPTION = "信息："
 START_TEXT = "本程序有墨舟制作开发\r\n使用方法：\r\n请使用全屏窗口化进行游戏！"
 CROSSHAIR_RED = (216, 30, 6)

@@ -11,16 +11,11 @@ import harness as h
 
 check = h.check
 SIZE = (1366, 768)
-DESKTOP = "shell"
 
 
 def body(args):
     with h.Session(args, SIZE, "taskbar") as s:
-        # Every Wine process of this prefix joins the same virtual desktop, the driver too.
-        s.wine("reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", DESKTOP, "/f")
-        s.wine("reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", DESKTOP, "/d", "%dx%d" % SIZE, "/f")
-        s.wine("explorer", "/desktop=%s,%dx%d" % ((DESKTOP,) + SIZE), h.windows_path(args.program), background=True)
-        pid = s.driver("find-process", os.path.basename(args.program), 60000)["pid"]
+        pid = h.start_in_virtual_desktop(s, args.program, SIZE)
         box = s.wait_box(pid, 60)["box"]
         check(box["text"] == h.START_CAPTION, "the start message shows in the virtual desktop")
 

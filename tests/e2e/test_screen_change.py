@@ -12,16 +12,11 @@ import harness as h
 check = h.check
 START = (1366, 768)
 NEW = (800, 600)
-DESKTOP = "shell"
 
 
 def body(args):
     with h.Session(args, START, "screen-change") as s:
-        # Every Wine process of this prefix joins the same virtual desktop, the driver too.
-        s.wine("reg", "add", r"HKCU\Software\Wine\Explorer", "/v", "Desktop", "/d", DESKTOP, "/f")
-        s.wine("reg", "add", r"HKCU\Software\Wine\Explorer\Desktops", "/v", DESKTOP, "/d", "%dx%d" % START, "/f")
-        s.wine("explorer", "/desktop=%s,%dx%d" % ((DESKTOP,) + START), h.windows_path(args.program), background=True)
-        pid = s.driver("find-process", os.path.basename(args.program), 60000)["pid"]
+        pid = h.start_in_virtual_desktop(s, args.program, START)
         box = s.wait_box(pid, 60)["box"]
         check(box["text"] == h.START_CAPTION, "the start message shows")
         before = s.driver("screen")

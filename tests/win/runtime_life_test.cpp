@@ -19,6 +19,15 @@ using rttest::IndexOf;
 
 constexpr char kProgram[] = "rt_life.exe";
 
+// A test's name from the child's mode: gtest names take no '-'.
+template <typename Case>
+std::string ModeTestName(const testing::TestParamInfo<Case>& info) {
+  std::string name = info.param.mode;
+  for (char& ch : name)
+    if (ch == '-') ch = '_';
+  return name;
+}
+
 TEST(RuntimeLife, LoadingHoldsEventsBackThenRaisesCreatedMovedSizedAndShowsOnce) {
   Child child(kProgram, "normal", "load");
   ASSERT_TRUE(child.started());
@@ -252,12 +261,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"event-window", "运行时出错!\r\n\r\n错误信息：未找到引发事件的窗口\r\n", true},
         ErrorCase{"event-unit", "运行时出错!\r\n\r\n错误信息：未找到引发事件的窗口组件\r\n", true},
         ErrorCase{"event-type", "运行时出错!\r\n\r\n错误信息：引发事件的窗口组件无效\r\n", true}),
-    [](const auto& info) {
-      std::string name = info.param.mode;
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name;
-    });
+    ModeTestName<ErrorCase>);
 
 TEST(RuntimeLife, AWindowDestroyedBeforeTheLoopPostsNoQuitAndTheLoopReturnsAtOnce) {
   Child child(kProgram, "destroy", "destroy");
@@ -332,12 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstShowCase{"show-2-3", "first show visible 1 minimised 0 maximised 1"},
                     FirstShowCase{"show-0-2", "first show visible 1 minimised 0 maximised 0"},
                     FirstShowCase{"show-0-3", "first show visible 1 minimised 0 maximised 0"}),
-    [](const testing::TestParamInfo<FirstShowCase>& info) {
-      std::string name = info.param.mode;
-      for (char& ch : name)
-        if (ch == '-') ch = '_';
-      return name;
-    });
+    ModeTestName<FirstShowCase>);
 
 // The units' last word after loading may move the focus (here every control takes it);
 // the load gives it back to the window that had it after the first show.
