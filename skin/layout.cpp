@@ -93,6 +93,20 @@ Rect ContentRect(const SkinMetrics& m, int32_t titleHeight, int32_t width, int32
   return Rect{m[15], titleHeight, Saturate(int64_t(width) - m[17]), Saturate(int64_t(height) - m[18])};
 }
 
+TrackingInputs TrackingInputsFromOwnData(const WindowExData& data, const SkinMetrics& metrics) {
+  TrackingInputs in;
+  in.maximiseArea = data.Int(kWxMaximiseArea);
+  in.buttonFlags[0] = data.Int(kWxButtonFlag1);
+  in.buttonFlags[1] = data.Int(kWxButtonFlag2);
+  in.buttonFlags[2] = data.Int(kWxButtonFlag3);
+  in.minTrackWidth = data.Int(kWxMinTrackWidth);
+  in.minTrackHeight = data.Int(kWxMinTrackHeight);
+  in.maxTrackWidth = data.Int(kWxMaxTrackWidth);
+  in.maxTrackHeight = data.Int(kWxMaxTrackHeight);
+  in.metrics = metrics;
+  return in;
+}
+
 Rect MaximiseArea(const TrackingInputs& in) {
   const int32_t sw = in.screenWidth, sh = in.screenHeight;
   Rect whole{0, 0, sw, sh};

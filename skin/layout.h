@@ -7,6 +7,8 @@
 #include <span>
 #include <vector>
 
+#include "skin/own_data.h"
+
 namespace uikit {
 
 // Layout values come from a form's own data and may be anything: every sum and
@@ -78,6 +80,10 @@ struct TrackingInputs {
   int32_t screenWidth = 0, screenHeight = 0;
   std::optional<TaskBar> taskBar;   // none when the system reports no task bar
 };
+
+// The window-skin control's own-data fields that bound its size, with its metrics; the
+// screen's size and the task bar are left for the caller to fill in.
+TrackingInputs TrackingInputsFromOwnData(const WindowExData& data, const SkinMetrics& metrics);
 
 // The maximise area (x, y, width, height as a Rect of left, top, right, bottom).
 Rect MaximiseArea(const TrackingInputs& in);

@@ -156,16 +156,7 @@ bool WindowSkin::MakeScene(int32_t width, int32_t height, Bitmap* previousBitmap
 void WindowSkin::LayOut() {
   content_ = ContentRect(metrics_, titleHeight_, width_, height_);
 
-  TrackingInputs in;
-  in.maximiseArea = data_.Int(kWxMaximiseArea);
-  in.buttonFlags[0] = data_.Int(kWxButtonFlag1);
-  in.buttonFlags[1] = data_.Int(kWxButtonFlag2);
-  in.buttonFlags[2] = data_.Int(kWxButtonFlag3);
-  in.minTrackWidth = data_.Int(kWxMinTrackWidth);
-  in.minTrackHeight = data_.Int(kWxMinTrackHeight);
-  in.maxTrackWidth = data_.Int(kWxMaxTrackWidth);
-  in.maxTrackHeight = data_.Int(kWxMaxTrackHeight);
-  in.metrics = metrics_;
+  TrackingInputs in = TrackingInputsFromOwnData(data_, metrics_);
   in.screenWidth = GetSystemMetrics(SM_CXSCREEN);
   in.screenHeight = GetSystemMetrics(SM_CYSCREEN);
   APPBARDATA bar{};

@@ -41,16 +41,7 @@ void LayOutWindow(const uikit::WindowExData& data, std::span<const uint8_t> tail
   const int32_t title = TitleBarHeight(m, data.Int(kWxTitleRule));
   // Window and screen sizes, and the task bar, come from the bytes behind the own data.
   (void)ContentRect(m, title, I32At(tail, 0), I32At(tail, 4));
-  TrackingInputs in;
-  in.maximiseArea = data.Int(kWxMaximiseArea);
-  in.buttonFlags[0] = data.Int(kWxButtonFlag1);
-  in.buttonFlags[1] = data.Int(kWxButtonFlag2);
-  in.buttonFlags[2] = data.Int(kWxButtonFlag3);
-  in.minTrackWidth = data.Int(kWxMinTrackWidth);
-  in.minTrackHeight = data.Int(kWxMinTrackHeight);
-  in.maxTrackWidth = data.Int(kWxMaxTrackWidth);
-  in.maxTrackHeight = data.Int(kWxMaxTrackHeight);
-  in.metrics = m;
+  TrackingInputs in = TrackingInputsFromOwnData(data, m);
   in.screenWidth = I32At(tail, 8);
   in.screenHeight = I32At(tail, 12);
   if (tail.size() >= 36)
