@@ -375,20 +375,30 @@ TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
   HWND cross = static_cast<HWND>(rt::FindUnitSystemWindow(kWindowD, kPlainUnit));
   HWND image = static_cast<HWND>(rt::FindUnitSystemWindow(kWindowD, kKitUnit));
   EXPECT_EQ(cursorOver(cross), LoadCursorA(nullptr, MAKEINTRESOURCEA(32515)));
+  // What a pointer handle still is: whether it lives, is an icon, and its hot spot.
+  struct PointerInfo {
+    bool alive = false, icon = false;
+    DWORD x = 0, y = 0;
+  };
+  const auto pointerInfo = [](HCURSOR c) {
+    ICONINFO info{};
+    if (!GetIconInfo(c, &info)) return PointerInfo{};
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return PointerInfo{true, info.fIcon != FALSE, info.xHotspot, info.yHotspot};
+  };
   HCURSOR own = cursorOver(image);
   ASSERT_TRUE(own);
-  ICONINFO info{};
-  ASSERT_TRUE(GetIconInfo(own, &info));
-  EXPECT_FALSE(info.fIcon);
-  EXPECT_EQ(info.xHotspot, 5u);
-  EXPECT_EQ(info.yHotspot, 9u);
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
+  PointerInfo info = pointerInfo(own);
+  ASSERT_TRUE(info.alive);
+  EXPECT_FALSE(info.icon);
+  EXPECT_EQ(info.x, 5u);
+  EXPECT_EQ(info.y, 9u);
   // A new pointer written to the unit replaces the cursor the run time made, which goes.
   const uint8_t ibeam[4] = {3, 0, 0, 0};
   rt::WriteProperty(kWindowD, kKitUnit, 7, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ibeam)), 4);
   EXPECT_EQ(cursorOver(image), LoadCursorA(nullptr, MAKEINTRESOURCEA(32513)));
-  EXPECT_FALSE(GetIconInfo(own, &info));
+  EXPECT_FALSE(pointerInfo(own).alive);
   // Kind 14 is the run time's own hand, made for the unit (the fingertip is its hot
   // spot) and destroyed when another pointer replaces it; the system's hand
   // identifier is no kind at all.
@@ -397,15 +407,14 @@ TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
   HCURSOR runtimeHand = cursorOver(image);
   ASSERT_TRUE(runtimeHand);
   EXPECT_NE(runtimeHand, LoadCursorA(nullptr, MAKEINTRESOURCEA(32649)));
-  ASSERT_TRUE(GetIconInfo(runtimeHand, &info));
-  EXPECT_FALSE(info.fIcon);
-  EXPECT_EQ(info.xHotspot, 5u);
-  EXPECT_EQ(info.yHotspot, 0u);
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
+  info = pointerInfo(runtimeHand);
+  ASSERT_TRUE(info.alive);
+  EXPECT_FALSE(info.icon);
+  EXPECT_EQ(info.x, 5u);
+  EXPECT_EQ(info.y, 0u);
   rt::WriteProperty(kWindowD, kKitUnit, 7, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(systemHand)), 4);
   EXPECT_EQ(cursorOver(image), nullptr);
-  EXPECT_FALSE(GetIconInfo(runtimeHand, &info));
+  EXPECT_FALSE(pointerInfo(runtimeHand).alive);
   rt::WriteProperty(kWindowD, kKitUnit, 7, -1, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(ibeam)), 4);
   // The window itself has kind 0: the class's pointer (or none), not one of the units'.
   SetCursor(nullptr);
@@ -419,11 +428,9 @@ TEST(RuntimeWindow, UnitsShowTheMousePointersOfTheirData) {
   closer.hwnd = hwnd;
   own = cursorOver(static_cast<HWND>(rt::FindUnitSystemWindow(kWindowD, kKitUnit)));
   ASSERT_TRUE(own);
-  ASSERT_TRUE(GetIconInfo(own, &info));
-  if (info.hbmColor) DeleteObject(info.hbmColor);
-  if (info.hbmMask) DeleteObject(info.hbmMask);
+  ASSERT_TRUE(pointerInfo(own).alive);
   DestroyWindow(hwnd);
-  EXPECT_FALSE(GetIconInfo(own, &info));
+  EXPECT_FALSE(pointerInfo(own).alive);
 }
 
 TEST(RuntimeServices, HeapBlocksAreZeroedAndConstantsAreNeverFreedOrResized) {
