@@ -85,7 +85,8 @@ TEST(DeclaredErrors, BalancedCallReturnsTheFunctionsResult) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args);
     ChildProcess child;
-    ASSERT_TRUE(child.Start(wintest::ProgramDir() + "decl_call.exe", c.args, wintest::ProgramDir()));
+    ASSERT_TRUE(child.Start(wintest::ProgramDir() + "decl_call.exe", c.args, wintest::ProgramDir()))
+        << "CreateProcess error " << child.startError();
     const DWORD code = child.WaitForExit();
     EXPECT_EQ(code, c.exitCode);
     if (code == STILL_ACTIVE) {

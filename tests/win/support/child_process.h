@@ -53,13 +53,25 @@ class ChildProcess {
   }
 
   // Starts `exe` with `args` in `directory` (the test's own when empty).
+  // Under Wine, with many tests starting processes at once, CreateProcess now and then
+  // fails with nothing wrong in the program started; a few tries tell that apart from a
+  // program that cannot start. The last error is kept for the failure message.
   bool Start(const std::string& exe, const std::string& args, const std::string& directory = {}) {
-    std::string commandLine = "\"" + exe + "\" " + args;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    return CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          directory.empty() ? nullptr : directory.c_str(), &startup, &info_) != 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      std::string commandLine = "\"" + exe + "\" " + args;
+      STARTUPINFOA startup{};
+      startup.cb = sizeof startup;
+      if (CreateProcessA(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                         directory.empty() ? nullptr : directory.c_str(), &startup, &info_)) {
+        return true;
+      }
+      startError_ = GetLastError();
+    }
+    return false;
   }
+
+  // GetLastError of the last failed start.
+  DWORD startError() const { return startError_; }
 
   DWORD id() const { return info_.dwProcessId; }
 
@@ -75,6 +87,7 @@ class ChildProcess {
 
  private:
   PROCESS_INFORMATION info_{};
+  DWORD startError_ = 0;
 };
 
 inline std::string WindowText(HWND window) {
