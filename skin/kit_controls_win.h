@@ -125,7 +125,9 @@ class WindowSkin {
   void FirstShow();
   LRESULT OnSize(WPARAM wParam, LPARAM lParam);
   Element* ElementAt(POINT p) const;
+  bool ShowsAt(POINT p) const;  // the scene's pixel there is not fully transparent
   void RouteMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  void TrackLeave(bool wanted);
 
   HWND window_;
   WNDPROC earlier_ = nullptr;
@@ -137,7 +139,7 @@ class WindowSkin {
   int32_t width_ = 0, height_ = 0;
   int32_t skinOpacity_ = 0, constantAlpha_ = 255;
   bool skinVisible_ = false, skinShown_ = false, resizing_ = false, loadedMark_ = false;
-  bool mouseInside_ = false;
+  bool watchingLeave_ = false;  // the pointer is inside, on a control, and the system watches for its leave
 
   SkinMaterial frameSkin_;
   std::vector<SkinMaterial> captionButtons_;

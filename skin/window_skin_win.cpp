@@ -334,6 +334,10 @@ LRESULT WindowSkin::OnSize(WPARAM wParam, LPARAM lParam) {
 
 Element* WindowSkin::ElementAt(POINT p) const {
   if (p.x < content_.left || p.x >= content_.right || p.y < content_.top || p.y >= content_.bottom) return nullptr;
+  // Windows gives a layered window the pointer only where its scene shows something and
+  // lets it pass through elsewhere. Wine delivers those moves and clicks as well; they
+  // reach no control here, as they would not on Windows.
+  if (layered() && !ShowsAt(p)) return nullptr;
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     const Rect& r = (*it)->rect;
     if ((*it)->visible && p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return *it;
@@ -341,17 +345,20 @@ Element* WindowSkin::ElementAt(POINT p) const {
   return nullptr;
 }
 
+bool WindowSkin::ShowsAt(POINT p) const {
+  if (!sceneBits_ || p.x < 0 || p.y < 0 || p.x >= std::min(width_, sceneWidth_) || p.y >= std::min(height_, sceneHeight_))
+    return false;
+  return (ScenePixel(p.x, p.y) >> 24) != 0;
+}
+
 void WindowSkin::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam) {
   POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-  if (message == WM_MOUSEMOVE && !mouseInside_) {
-    TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE | TME_HOVER, window_, HOVER_DEFAULT};
-    if (TrackMouseEvent(&track)) mouseInside_ = true;
-  }
   Element* e = ElementAt(p);
   if (e != hover_) {
     if (hover_) hover_->OnMouseLeave();
     hover_ = e;
   }
+  if (message == WM_MOUSEMOVE) TrackLeave(e != nullptr);
   if (!e) return;
   const bool press = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK ||
                      message == WM_RBUTTONDBLCLK;
@@ -361,6 +368,18 @@ void WindowSkin::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     e->OnFocus(true);
   }
   e->OnMouse(message, wParam, POINT{p.x - e->rect.left, p.y - e->rect.top});
+}
+
+// A leave is told only to the control that was under the pointer, so the system watches
+// for one only while there is such a control. Elsewhere the window is transparent: on
+// Windows the pointer passes through it there, while Wine delivers the moves and polls
+// for the leave, several times a second, as long as the pointer rests on the window,
+// which covers the screen.
+void WindowSkin::TrackLeave(bool wanted) {
+  if (wanted == watchingLeave_) return;
+  TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE | TME_HOVER | (wanted ? 0u : DWORD(TME_CANCEL)), window_,
+                        HOVER_DEFAULT};
+  if (TrackMouseEvent(&track) || !wanted) watchingLeave_ = wanted;
 }
 
 LRESULT WindowSkin::CallEarlier(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -437,10 +456,11 @@ LRESULT WindowSkin::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       RouteMouse(message, wParam, lParam);
       return CallEarlier(message, wParam, lParam);
     case WM_MOUSEHOVER:
-      mouseInside_ = true;
+      // Only confirms what watchingLeave_ notes; one posted before a cancel must not
+      // mark a watch that no longer runs.
       return CallEarlier(message, wParam, lParam);
     case WM_MOUSELEAVE:
-      mouseInside_ = false;
+      watchingLeave_ = false;
       if (hover_) {
         hover_->OnMouseLeave();
         hover_ = nullptr;

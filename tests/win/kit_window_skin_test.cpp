@@ -433,7 +433,7 @@ TEST(KitWindowSkin, SecondWindowSkinControlTakesNothingOver) {
 TEST(KitWindowSkin, MouseOnThePictureRaisesItsEvents) {
   KitWindow k(ProgramWindowExData(), ProgramPictureData());
   RaisedEvents().clear();
-  // A point on the crosshair's left arm, and one outside the control.
+  // A point on the crosshair's left arm.
   SendMessageA(k.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(144 + 5, 96 + 32));
   SendMessageA(k.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(144 + 5, 96 + 32));
   ASSERT_GE(RaisedEvents().size(), 2u);
@@ -441,9 +441,27 @@ TEST(KitWindowSkin, MouseOnThePictureRaisesItsEvents) {
     EXPECT_EQ(e.window, kWindowNumber);
     EXPECT_EQ(e.unit, kPictureUnitNumber);
   }
+  // Where the scene is transparent the pointer belongs to what lies below, inside the
+  // picture's square (the crosshair's open centre) as outside it: the control is left
+  // once and gets nothing more.
+  for (POINT at : {POINT{144 + 32, 96 + 32}, POINT{20, 200}}) {
+    SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+    ASSERT_EQ(Alpha(k.skin()->ScenePixel(at.x, at.y)), 0u);
+    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN}) {
+      RaisedEvents().clear();
+      SendMessageA(k.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(144 + 5, 96 + 32));
+      RaisedEvents().clear();
+      SendMessageA(k.hwnd(), message, 0, MAKELPARAM(at.x, at.y));
+      ASSERT_EQ(RaisedEvents().size(), 1u) << std::hex << message;
+      EXPECT_EQ(RaisedEvents()[0].index, 12) << "only the leave of the control";
+    }
+  }
+  // A window that is not layered shows those pixels black and keeps the pointer there.
+  KitWindow opaque(WindowExWith({{uikit::kWxLayered, 0}}), ProgramPictureData());
   RaisedEvents().clear();
-  SendMessageA(k.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 200));
-  for (const RaisedEvent& e : RaisedEvents()) EXPECT_EQ(e.index, 12) << "only the leave of the control";
+  SendMessageA(opaque.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(144 + 32, 96 + 32));
+  EXPECT_FALSE(RaisedEvents().empty());
+  for (const RaisedEvent& e : RaisedEvents()) EXPECT_NE(e.index, 12);
 }
 
 // The control's message table, one message at a time on the program's start window:
@@ -507,6 +525,45 @@ TEST(KitWindowSkin, MouseLeaveOfThePictureRaisesItsLeaveEvent) {
   // Left once: a second leave raises nothing more.
   SendMessageA(k.hwnd(), WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(RaisedEvents().size(), 1u);
+}
+
+// The system watches for the pointer's leave only while a control is under the pointer:
+// over the transparent rest of the window there is nobody to tell, and Wine, which
+// delivers moves there, would poll for the leave as long as the pointer rests.
+TEST(KitWindowSkin, LeaveIsWatchedOnlyWhileAControlIsUnderThePointer) {
+  KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  // The real pointer must be over the window for the system to take a watch at all.
+  SetWindowPos(k.hwnd(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  const RECT wr = WindowRect(k.hwnd());
+  auto watched = [&] {
+    TRACKMOUSEEVENT q{sizeof(q), TME_QUERY, nullptr, 0};
+    return TrackMouseEvent(&q) && q.hwndTrack == k.hwnd() && (q.dwFlags & TME_LEAVE) != 0;
+  };
+  struct Step {
+    const char* name;
+    POINT at;  // client coordinates; the picture covers (144, 96) to (208, 160)
+    bool watched;  // and so the scene shows something there
+    size_t leaves;  // the picture's leave events so far
+  } const steps[] = {
+      {"transparent, far from the picture", {20, 200}, false, 0},
+      {"on the crosshair's left arm", {144 + 5, 96 + 32}, true, 0},
+      {"on its upper arm", {144 + 31, 96 + 10}, true, 0},
+      {"the open centre of the crosshair", {144 + 32, 96 + 32}, false, 1},
+      {"transparent, just beside the picture", {143, 96 + 32}, false, 1},
+      {"back on the left arm", {144 + 5, 96 + 32}, true, 1},
+  };
+  RaisedEvents().clear();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_EQ(Alpha(k.skin()->ScenePixel(step.at.x, step.at.y)) != 0, step.watched);
+    SetCursorPos(wr.left + step.at.x, wr.top + step.at.y);
+    SendMessageA(k.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(step.at.x, step.at.y));
+    EXPECT_EQ(watched(), step.watched);
+    EXPECT_EQ(std::count_if(RaisedEvents().begin(), RaisedEvents().end(),
+                            [](const RaisedEvent& e) { return e.index == 12; }),
+              ptrdiff_t(step.leaves));
+  }
+  ShowWindow(k.hwnd(), SW_HIDE);
 }
 
 TEST(KitWindowSkin, NonClientDestroyGivesTheEarlierProcedureBack) {
