@@ -4,9 +4,12 @@ on a 1920 x 1080 screen of its own (Xvfb, xcompmgr, Wine).
     python3 idle.py --program crosshair.exe --baseline bench_baseline.exe \
         --composite bench_composite.exe --driver driver.exe --work DIR [--seconds 10]
 
-Each program is started, brought to rest (the overlay's start message answered, its
-window shown, its memory steady), then watched for --seconds: context switches of all
-its threads and its anonymous memory, as Linux counts them for the Wine process.
+Each program is started with the pointer in a corner and brought to rest (the overlay's
+start message answered, its window shown, its memory steady). Its anonymous memory is
+read, and the context switches of all its threads, as Linux counts them for the Wine
+process, are counted over --seconds with the pointer resting at each place of RESTING in
+turn. On the crosshair's bars the window holds the pointer and watches for its leave,
+which Wine does by polling; everywhere else the pointer passes through.
 bench_composite.exe times one full composite and push of a 1920 x 1080 scene beside a
 memset of the same bytes. One table is printed, with ratios to the baseline.
 """
@@ -21,6 +24,15 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import harness as h
 
 SIZE = (1920, 1080)
+# Where the pointer rests while the program idles. The crosshair's 64-pixel square lands
+# at (S / 2 - 32) truncated; its centre is open, and column 31 of row 10 lies on its
+# upper arm. Nothing of the baseline is seen anywhere.
+SQUARE = (int(SIZE[0] / 2.0 - 32.0), int(SIZE[1] / 2.0 - 32.0))
+RESTING = [
+    ("in a corner", (10, 10)),
+    ("at the centre, in the cross's gap", (SIZE[0] // 2, SIZE[1] // 2)),
+    ("on the cross's upper arm", (SQUARE[0] + 31, SQUARE[1] + 10)),
+]
 SCENE_BYTES = SIZE[0] * SIZE[1] * 4
 MB = 1024.0 * 1024.0
 
@@ -96,6 +108,8 @@ def watch(pid, seconds):
 
 
 def measure(session, exe, answer_box, seconds):
+    """(anonymous bytes, threads, [context switches with the pointer at each place of RESTING])."""
+    session.xdotool("mousemove", *RESTING[0][1])
     run = session.launch(exe)
     if answer_box:
         session.wait_box(run.pid, 60)
@@ -105,7 +119,15 @@ def measure(session, exe, answer_box, seconds):
     print("bench: %s runs as Linux process %d; waiting for its memory to settle" % (os.path.basename(exe), pid),
           flush=True)
     settle(pid)
-    result = watch(pid, seconds)
+    counts = []
+    for _, place in RESTING:
+        session.xdotool("mousemove", *place)
+        time.sleep(1.0)  # the move itself and what answers it are not idle
+        count, anon, threads = watch(pid, seconds)
+        if not counts:
+            result = (anon, threads)
+        counts.append(count)
+    result += (counts,)
     session.driver("close", run.pid, "altf4")
     run.wait_exit(30)
     return result
@@ -140,14 +162,20 @@ def main():
         prog = measure(s, args.program, True, args.seconds)
         times = composite_times(s, args.composite, args.rounds)
 
-    bound = base[1] + SCENE_BYTES + 4 * MB
+    bound = base[0] + SCENE_BYTES + 4 * MB
+
+    def ratio(a, b):
+        return "-" if b == 0 else "%.2f" % (a / b)
+
     rows = [
-        ("idle context switches in %gs (all threads)" % args.seconds, "%d" % prog[0], "%d" % base[0],
-         "-" if base[0] == 0 else "%.2f" % (prog[0] / base[0])),
-        ("threads", "%d" % prog[2], "%d" % base[2], "%.2f" % (prog[2] / base[2])),
-        ("anonymous memory (RssAnon), MB", "%.1f" % (prog[1] / MB), "%.1f" % (base[1] / MB),
-         "%.2f" % (prog[1] / base[1])),
-        ("  over baseline, in 1920x1080 scenes", "%.2f" % ((prog[1] - base[1]) / SCENE_BYTES), "0", "-"),
+        ("idle context switches in %gs, pointer %s" % (args.seconds, where),
+         "%d" % o, "%d" % b, ratio(o, b))
+        for (where, _), o, b in zip(RESTING, prog[2], base[2])
+    ] + [
+        ("threads", "%d" % prog[1], "%d" % base[1], "%.2f" % (prog[1] / base[1])),
+        ("anonymous memory (RssAnon), MB", "%.1f" % (prog[0] / MB), "%.1f" % (base[0] / MB),
+         "%.2f" % (prog[0] / base[0])),
+        ("  over baseline, in 1920x1080 scenes", "%.2f" % ((prog[0] - base[0]) / SCENE_BYTES), "0", "-"),
         ("full composite + push, ms (baseline: memset of %d bytes)" % SCENE_BYTES, "%.2f" % times["push"],
          "%.2f" % times["memset"], "%.1f" % (times["push"] / times["memset"])),
         ("full composite without the push, ms", "%.2f" % times["compose"], "%.2f" % times["memset"],
@@ -161,8 +189,8 @@ def main():
     for r in rows:
         print(fmt % r)
     print()
-    verdict = "within" if prog[1] <= bound else "ABOVE"
-    print("anonymous memory %.1f MB is %s baseline + one scene + 4 MB = %.1f MB" % (prog[1] / MB, verdict, bound / MB))
+    verdict = "within" if prog[0] <= bound else "ABOVE"
+    print("anonymous memory %.1f MB is %s baseline + one scene + 4 MB = %.1f MB" % (prog[0] / MB, verdict, bound / MB))
     return 0
 
 
