@@ -362,6 +362,12 @@ def remove_font_replacements(session):
         raise TestFailure("could not remove the font replacements (exit %d)" % r.returncode)
 
 
+def wine_errors(stderr, lines=8):
+    """The last lines of what Wine wrote to stderr, without its fixme chatter."""
+    kept = [l for l in stderr.splitlines() if l.strip() and ":fixme:" not in l]
+    return " | ".join(kept[-lines:]) or "nothing"
+
+
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
@@ -561,15 +567,24 @@ class Session:
             self.procs.append(p)
             self._record()
             return p
-        return subprocess.run(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+        return subprocess.run(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               text=True, encoding="utf-8", errors="replace", timeout=120)
 
     def driver(self, *args, may_fail=False):
         """Runs one driver command; gives its (last) JSON answer."""
-        r = self.wine(self.args.driver, *args)
-        answers = [json.loads(l) for l in r.stdout.splitlines() if l.startswith("{")]
+        what = " ".join(map(str, args))
+        for attempt in (1, 2):
+            r = self.wine(self.args.driver, *args)
+            answers = [json.loads(l) for l in r.stdout.splitlines() if l.startswith("{")]
+            if answers or r.stdout.strip() or attempt == 2:
+                break
+            # Not a word on stdout: the driver never reached its main. Under heavy load Wine
+            # has now and then failed to start a process; the command has done nothing yet.
+            print("note: driver %s printed nothing (exit %d); once more. Wine said: %s"
+                  % (what, r.returncode, wine_errors(r.stderr)), flush=True)
         if not answers:
-            raise TestFailure("driver %s gave no answer (exit %d)" % (" ".join(map(str, args)), r.returncode))
+            raise TestFailure("driver %s gave no answer (exit %d). Wine said: %s"
+                              % (what, r.returncode, wine_errors(r.stderr)))
         if "error" in answers[-1] and not may_fail:
             raise TestFailure("driver %s: %s" % (" ".join(map(str, args)), answers[-1]))
         return answers[-1]
