@@ -346,8 +346,8 @@ Element* WindowSkin::ElementAt(POINT p) const {
 }
 
 bool WindowSkin::ShowsAt(POINT p) const {
-  if (!sceneBits_ || p.x < 0 || p.y < 0 || p.x >= std::min(width_, sceneWidth_) || p.y >= std::min(height_, sceneHeight_))
-    return false;
+  const int32_t w = std::min(width_, sceneWidth_), h = std::min(height_, sceneHeight_);
+  if (!sceneBits_ || p.x < 0 || p.y < 0 || p.x >= w || p.y >= h) return false;
   return (ScenePixel(p.x, p.y) >> 24) != 0;
 }
 
