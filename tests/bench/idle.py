@@ -108,7 +108,8 @@ def watch(pid, seconds):
 
 
 def measure(session, exe, answer_box, seconds):
-    """(anonymous bytes, threads, [context switches with the pointer at each place of RESTING])."""
+    """Its anonymous bytes and threads at rest, and its context switches with the pointer at
+    each place of RESTING."""
     session.xdotool("mousemove", *RESTING[0][1])
     run = session.launch(exe)
     if answer_box:
@@ -119,15 +120,14 @@ def measure(session, exe, answer_box, seconds):
     print("bench: %s runs as Linux process %d; waiting for its memory to settle" % (os.path.basename(exe), pid),
           flush=True)
     settle(pid)
-    counts = []
+    result = {"switches": []}
     for _, place in RESTING:
         session.xdotool("mousemove", *place)
         time.sleep(1.0)  # the move itself and what answers it are not idle
         count, anon, threads = watch(pid, seconds)
-        if not counts:
-            result = (anon, threads)
-        counts.append(count)
-    result += (counts,)
+        result.setdefault("anon", anon)
+        result.setdefault("threads", threads)
+        result["switches"].append(count)
     session.driver("close", run.pid, "altf4")
     run.wait_exit(30)
     return result
@@ -162,7 +162,7 @@ def main():
         prog = measure(s, args.program, True, args.seconds)
         times = composite_times(s, args.composite, args.rounds)
 
-    bound = base[0] + SCENE_BYTES + 4 * MB
+    bound = base["anon"] + SCENE_BYTES + 4 * MB
 
     def ratio(a, b):
         return "-" if b == 0 else "%.2f" % (a / b)
@@ -170,12 +170,12 @@ def main():
     rows = [
         ("idle context switches in %gs, pointer %s" % (args.seconds, where),
          "%d" % o, "%d" % b, ratio(o, b))
-        for (where, _), o, b in zip(RESTING, prog[2], base[2])
+        for (where, _), o, b in zip(RESTING, prog["switches"], base["switches"])
     ] + [
-        ("threads", "%d" % prog[1], "%d" % base[1], "%.2f" % (prog[1] / base[1])),
-        ("anonymous memory (RssAnon), MB", "%.1f" % (prog[0] / MB), "%.1f" % (base[0] / MB),
-         "%.2f" % (prog[0] / base[0])),
-        ("  over baseline, in 1920x1080 scenes", "%.2f" % ((prog[0] - base[0]) / SCENE_BYTES), "0", "-"),
+        ("threads", "%d" % prog["threads"], "%d" % base["threads"], ratio(prog["threads"], base["threads"])),
+        ("anonymous memory (RssAnon), MB", "%.1f" % (prog["anon"] / MB), "%.1f" % (base["anon"] / MB),
+         ratio(prog["anon"], base["anon"])),
+        ("  over baseline, in 1920x1080 scenes", "%.2f" % ((prog["anon"] - base["anon"]) / SCENE_BYTES), "0", "-"),
         ("full composite + push, ms (baseline: memset of %d bytes)" % SCENE_BYTES, "%.2f" % times["push"],
          "%.2f" % times["memset"], "%.1f" % (times["push"] / times["memset"])),
         ("full composite without the push, ms", "%.2f" % times["compose"], "%.2f" % times["memset"],
@@ -189,8 +189,9 @@ def main():
     for r in rows:
         print(fmt % r)
     print()
-    verdict = "within" if prog[0] <= bound else "ABOVE"
-    print("anonymous memory %.1f MB is %s baseline + one scene + 4 MB = %.1f MB" % (prog[0] / MB, verdict, bound / MB))
+    verdict = "within" if prog["anon"] <= bound else "ABOVE"
+    print("anonymous memory %.1f MB is %s baseline + one scene + 4 MB = %.1f MB"
+          % (prog["anon"] / MB, verdict, bound / MB))
     return 0
 
 

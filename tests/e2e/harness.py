@@ -586,7 +586,7 @@ class Session:
             raise TestFailure("driver %s gave no answer (exit %d). Wine said: %s"
                               % (what, r.returncode, wine_errors(r.stderr)))
         if "error" in answers[-1] and not may_fail:
-            raise TestFailure("driver %s: %s" % (" ".join(map(str, args)), answers[-1]))
+            raise TestFailure("driver %s: %s" % (what, answers[-1]))
         return answers[-1]
 
     def launch(self, exe=None, *args):
