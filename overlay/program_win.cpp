@@ -22,7 +22,15 @@ int32_t InitialisationRoutine() {
 // Floating-point state to its defaults (round to nearest, extended precision, every
 // exception masked) and string operations running forward, whatever the process
 // start-up left behind.
-void ResetProcessorState() { asm volatile("fninit\n\tcld" ::: "memory", "cc"); }
+void ResetProcessorState() {
+  asm volatile("fninit\n\tcld" ::: "memory", "cc");
+#if defined(__x86_64__)
+  // The 64-bit build does its real arithmetic on SSE, so MXCSR gets its defaults as well:
+  // round to nearest, every exception masked, no flag raised.
+  const uint32_t kMxcsrDefault = 0x1F80;
+  asm volatile("ldmxcsr %0" ::"m"(kMxcsrDefault) : "memory");
+#endif
+}
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The program's start routine itself, run by a child on the program's data block: by the
-// time the start message shows it has set up the run time, put the x87 unit back to its
-// defaults whatever the process left there, and registered its shut-down routine once;
-// the window's close ends it with code 0 after the shut-down list has run.
+// time the start message shows it has set up the run time, put the floating-point state
+// back to its defaults whatever the process left there (the x87 unit, and MXCSR in the
+// 64-bit build, whose arithmetic is SSE), and registered its shut-down routine once; the
+// window's close ends it with code 0 after the shut-down list has run.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -13,12 +14,18 @@ using rttest::Child;
 using rttest::Count;
 using rttest::IndexOf;
 
-TEST(StartRoutine, ResetsTheX87UnitAndRegistersItsShutDownBeforeTheStartWindow) {
+TEST(StartRoutine, ResetsTheFloatingPointStateAndRegistersItsShutDownBeforeTheStartWindow) {
   Child child("start_routine.exe", "", "start_routine");
   ASSERT_TRUE(child.started());
-  // Round to nearest, extended precision, every exception masked, no flag raised.
-  ASSERT_TRUE(child.WaitForLine("at the start message: x87 control 037F exceptions 00"))
+  // Round to nearest, extended precision, every exception masked; the divide-by-zero flag
+  // that the child raised before the start routine is gone.
+  ASSERT_TRUE(child.WaitForLine("at the start message: x87 control 037F divide-by-zero 0"))
       << "log:\n" << ::testing::PrintToString(child.Lines());
+#if defined(__x86_64__)
+  // Round to nearest, every exception masked, and the planted flag gone here too.
+  EXPECT_EQ(Count(child.Lines(), "at the start message: mxcsr control 1F80 divide-by-zero 0"), 1)
+      << ::testing::PrintToString(child.Lines());
+#endif
   EXPECT_EQ(Count(child.Lines(), "at the start message: set up 1 shut-down routines 1"), 1);
 
   HWND window = nullptr;
