@@ -105,6 +105,29 @@ void NotifyLibraries(int32_t code, intptr_t arg1) {
   }
 }
 
+// Reads the window-template archive into the run time's list of loaded windows. Any
+// failure, memory that runs out on the way included, means that the archive could not be
+// read; the error box comes after the unwinding has given back what the read had taken.
+bool LoadArchive(const DataBlockHeader& block) {
+  if (!block.archive) return false;
+  RuntimeState& s = State();
+  try {
+    auto archive = forms::ReadArchive(std::span<const uint8_t>(block.archive, block.archiveLength),
+                                      reinterpret_cast<uintptr_t>(block.handlerBase));
+    if (!archive) return false;
+    s.archive = std::move(*archive);
+    s.windows.clear();
+    s.windows.resize(s.archive.windows.size());
+    for (size_t i = 0; i < s.windows.size(); ++i) s.windows[i].form = &s.archive.windows[i];
+    return true;
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  s.windows.clear();
+  s.archive = {};
+  return false;
+}
+
 void SetUp() {
   RuntimeState& s = State();
   if (s.setUpDone) return;
@@ -134,16 +157,7 @@ void SetUp() {
     s.libraryCount = block->libraryCount;
     NotifyLibraries(kNotifyLibraryStart, reinterpret_cast<intptr_t>(&NotifySystem));
   }
-  if (block->archiveLength != 0) {
-    if (!block->archive) RaiseRuntimeError(0, text::kArchiveUnreadable);
-    auto archive = forms::ReadArchive(std::span<const uint8_t>(block->archive, block->archiveLength),
-                                      reinterpret_cast<uintptr_t>(block->handlerBase));
-    if (!archive) RaiseRuntimeError(0, text::kArchiveUnreadable);
-    s.archive = std::move(*archive);
-    s.windows.clear();
-    s.windows.resize(s.archive.windows.size());
-    for (size_t i = 0; i < s.windows.size(); ++i) s.windows[i].form = &s.archive.windows[i];
-  }
+  if (block->archiveLength != 0 && !LoadArchive(*block)) RaiseRuntimeError(0, text::kArchiveUnreadable);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Memory that runs out during the run time's set-up, for real, in a child program: the
-// run time's error box, then exit code -1, never an uncaught exception.
+// Memory that runs out while the run time's set-up reads the window-template archive,
+// for real, in a child program: the archive's error box, then exit code -1, never an
+// uncaught exception.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -40,7 +41,7 @@ TEST(RuntimeOutOfMemory, TheSameArchiveReadsWhenMemoryIsThere) {
                              std::to_string(2 * (size_t(64) << 20) / sizeof(forms::Unit))), 1);
 }
 
-TEST(RuntimeOutOfMemory, InSetUpShowsTheErrorBoxAndEndsWithMinusOne) {
+TEST(RuntimeOutOfMemory, InTheArchiveReadShowsTheArchiveErrorAndEndsWithMinusOne) {
   // A token that no other process's command line carries: the child finds itself by it.
   const std::string token = "oom-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
   Child child(kProgram, "exhausted " + token, "oom");
@@ -49,7 +50,7 @@ TEST(RuntimeOutOfMemory, InSetUpShowsTheErrorBoxAndEndsWithMinusOne) {
   ASSERT_TRUE(box) << "no box; exit code " << child.WaitForExit(0);
   ASSERT_TRUE(rttest::WaitFor([&] { return IsWindowVisible(box) != FALSE; }));
   EXPECT_EQ(rttest::WindowText(box), "错误");
-  EXPECT_EQ(rttest::BoxText(box), "运行时出错!\r\n\r\n错误信息：内存不足\r\n");
+  EXPECT_EQ(rttest::BoxText(box), "运行时出错!\r\n\r\n错误信息：载入窗口模板数据段出错!\r\n");
   EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
   // One button, OK; and an icon.
   std::vector<BoxChild> children;
