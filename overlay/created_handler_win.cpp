@@ -34,7 +34,7 @@ void WriteInteger(uint32_t unit, int32_t property, int32_t value) {
 
 }  // namespace
 
-extern "C" void overlay_OnStartWindowCreated() {
+extern "C" int32_t overlay_OnStartWindowCreated() {
   const std::span<const uint8_t> constants(kConstantBlock, overlay::kConstantBlockLength);
 
   // The start message; the layout waits until the user has closed it, however.
@@ -63,4 +63,5 @@ extern "C" void overlay_OnStartWindowCreated() {
   const rt::TypedArg windowRef[1] = {{overlay::kStartWindow, kWindowUnit, rt::kArgUnitRef}};
   HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(RunCommand(rt::CommandWindowHandle, 1, windowRef)));
   overlay::SetTopmost(window, 1);
+  return 0;
 }

@@ -22,4 +22,5 @@ void OptionalLibraryRelease();
 
 // The start window's created handler: shows the start message, lays the window out
 // over the screen with the crosshair at its centre and makes it topmost.
-extern "C" void overlay_OnStartWindowCreated();
+// It is an event handler like any other (rt::EventHandler); its answer counts for nothing.
+extern "C" int32_t overlay_OnStartWindowCreated();

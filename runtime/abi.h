@@ -57,6 +57,11 @@ struct UnitObject {
 };
 
 using CreateUnitRoutine = UnitObject* (*)(const CreateUnitArgs* args);
+
+// Every event handler has this one type: no arguments, a 32-bit answer. The run time
+// reads the answer of the close events (12 and 1), where 0 refuses the close; the other
+// events' answers count for nothing, but every handler gives one.
+using EventHandler = int32_t (*)();
 using WritePropertyRoutine = void (*)(UnitObject* unit, int32_t property, const PackedValue* value);
 using ReadPropertyRoutine = void (*)(UnitObject* unit, int32_t property, PackedValue* value);
 

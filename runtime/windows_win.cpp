@@ -205,7 +205,7 @@ bool RaiseEvent(uint32_t windowNumber, uint32_t unitNumber, int32_t event, int32
   if (!LookUpType(slot->form->units[index].head.typeNumber)) RaiseRuntimeError(0, text::kEventUnitInvalid);
   const HandlerRef handler = forms::FindHandler(*slot->form, index, static_cast<uint32_t>(event));
   if (!handler.present) return false;
-  const int32_t result = reinterpret_cast<int32_t (*)()>(handler.address)();
+  const int32_t result = reinterpret_cast<EventHandler>(handler.address)();
   if (answer) *answer = result;
   return true;
 }

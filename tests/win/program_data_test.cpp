@@ -10,11 +10,13 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "forms/archive.h"
 #include "overlay/program.h"
 #include "overlay/program_data.h"
+#include "runtime/abi.h"
 #include "runtime/services.h"
 #include "runtime/type_lookup.h"
 #include "skin/uikit.h"
@@ -245,6 +247,11 @@ TEST(ProgramData, ServiceTableSlots) {
   EXPECT_EQ(s.loadWindow, rt::LoadWindow);
   EXPECT_EQ(s.runRoutine, rt::RunRoutine);
 }
+
+// The run time calls every handler as an rt::EventHandler and may read its answer: a
+// handler of another type would hand it whatever its return register held.
+static_assert(std::is_same_v<decltype(&overlay_OnStartWindowCreated), rt::EventHandler>,
+              "the created handler must have the run time's one handler type");
 
 TEST(ProgramData, CreatedBindingLeadsToTheCreatedHandler) {
   const uint8_t* base = static_cast<const uint8_t*>(Block().handlerBase);

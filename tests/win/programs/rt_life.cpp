@@ -21,7 +21,7 @@ constexpr uint32_t kMenuItem = 0x26000001;  // a menu item: never created, has n
 std::string g_mode;
 std::unique_ptr<rttest::Program> g_program;
 
-void OnCreated() {
+int32_t OnCreated() {
   HWND window = static_cast<HWND>(rt::FindUnitSystemWindow(kWindow, kWindowUnit));
   rttest::Log("event 0 visible %d", IsWindowVisible(window) ? 1 : 0);
   if (g_mode.rfind("show-", 0) == 0) {
@@ -55,6 +55,7 @@ void OnCreated() {
     rt::RaiseEventArgs args{b.window, b.unit, 0, 0, nullptr};
     rt::NotifySystem(rt::kNotifyRaiseEvent, reinterpret_cast<intptr_t>(&args), 0);
   }
+  return 0;
 }
 // The close events answer 0 to refuse the close: in the refusing modes, the first
 // close request only.
@@ -71,9 +72,18 @@ int32_t OnClose() {
   rttest::Log("event 1");
   return CloseAnswer("refuse-1");
 }
-void OnDestroyed() { rttest::Log("event 2"); }
-void OnMoved() { rttest::Log("event 3"); }
-void OnSized() { rttest::Log("event 4"); }
+int32_t OnDestroyed() {
+  rttest::Log("event 2");
+  return 0;
+}
+int32_t OnMoved() {
+  rttest::Log("event 3");
+  return 0;
+}
+int32_t OnSized() {
+  rttest::Log("event 4");
+  return 0;
+}
 int32_t OnCloseQuery() {
   rttest::Log("event 12");
   return CloseAnswer("refuse-12");

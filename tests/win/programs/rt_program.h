@@ -153,7 +153,9 @@ inline int32_t TestLibraryNotify(int32_t code, intptr_t entry, intptr_t) {
 
 // Handler bound to a unit event: the handler base is 0, so the stored offset is the
 // routine's own address.
-inline uint32_t Offset(void (*handler)()) { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler)); }
+inline uint32_t Offset(rt::EventHandler handler) {
+  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(handler));
+}
 
 inline forms::Unit MakeUnit(uint32_t number, uint32_t type, int32_t left, int32_t top, int32_t width,
                             int32_t height, uint32_t flags) {
@@ -169,15 +171,12 @@ inline forms::Unit MakeUnit(uint32_t number, uint32_t type, int32_t left, int32_
   return u;
 }
 
-inline void Bind(forms::Unit& unit, uint32_t event, void (*handler)()) {
+// A handler's 32-bit result is its answer (0 refuses a close).
+inline void Bind(forms::Unit& unit, uint32_t event, rt::EventHandler handler) {
   forms::EventBinding b;
   b.event = event;
   b.offset = Offset(handler);
   unit.head.events.push_back(b);
-}
-// A handler whose 32-bit result is its answer (0 refuses a close).
-inline void Bind(forms::Unit& unit, uint32_t event, int32_t (*handler)()) {
-  Bind(unit, event, reinterpret_cast<void (*)()>(handler));
 }
 
 // The whole test program: libraries, types, descriptors and the archive bytes, kept
