@@ -287,12 +287,12 @@ inline uint32_t Alpha(uint32_t px) { return px >> 24; }
 #ifdef KIT_TEST_HAS_GTEST
 // Every scene pixel outside the picture's visible rectangle is 0; inside it equals the
 // picture's premultiplied pixel, blended with the element's opacity.
-inline ::testing::AssertionResult SceneShowsOnlyThePicture(const KitWindow& k) {
+// `c` is the content rectangle that the picture is cut at.
+inline ::testing::AssertionResult SceneShowsOnlyThePicture(const KitWindow& k, const uikit::Rect& c) {
   const uikit::WindowSkin* s = k.skin();
   const uikit::PictureControl* p = k.picture();
   if (!s || !p) return ::testing::AssertionFailure() << "no controls";
   const uikit::Rect r = p->rect;
-  const uikit::Rect c = s->contentRect();
   int wrong = 0;
   std::string first;
   for (int32_t y = 0; y < s->height(); ++y) {
@@ -311,6 +311,13 @@ inline ::testing::AssertionResult SceneShowsOnlyThePicture(const KitWindow& k) {
   }
   if (wrong) return ::testing::AssertionFailure() << wrong << " pixels differ, first " << first;
   return ::testing::AssertionSuccess();
+}
+
+// The same, cut at the content rectangle that the control reports, for tests whose
+// subject is not that rectangle.
+inline ::testing::AssertionResult SceneShowsOnlyThePicture(const KitWindow& k) {
+  if (!k.skin()) return ::testing::AssertionFailure() << "no controls";
+  return SceneShowsOnlyThePicture(k, k.skin()->contentRect());
 }
 #endif
 

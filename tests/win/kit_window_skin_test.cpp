@@ -147,21 +147,29 @@ TEST(KitWindowSkin, SceneHoldsOnlyThePictureThroughMovesAndResizes) {
 
 TEST(KitWindowSkin, ChildIsCutAtTheContentRectangle) {
   KitWindow k(ProgramWindowExData(), ProgramPictureData());
+  // The built-in skin on the 377 x 250 window: insets of 2 at the left, right and bottom,
+  // and the title bar's 31 (caption-button height 30 plus 1) at the top.
+  const uikit::Rect content{2, 31, 377 - 2, 250 - 2};
   // Into the title band, then past the left, right and bottom insets.
   for (POINT p : {POINT{150, 0}, POINT{-31, 100}, POINT{377 - 33, 100}, POINT{150, 250 - 33}}) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     k.MovePicture(p.x, p.y);
-    EXPECT_TRUE(SceneShowsOnlyThePicture(k));
-    // The crosshair's arms reach every edge of the control, so part of it is cut away.
+    EXPECT_TRUE(SceneShowsOnlyThePicture(k, content));
+    // The crosshair's arms reach every edge of the control, so drawn pixels of it lie in
+    // the window outside that rectangle: the scene must hold none of them.
     const uikit::Surface* s = k.picture()->surface();
-    int hidden = 0;
+    int cut = 0;
     for (int y = 0; y < 64; ++y)
       for (int x = 0; x < 64; ++x) {
-        int wx = p.x + x, wy = p.y + y;
-        bool inside = wx >= 2 && wx < 375 && wy >= 31 && wy < 248;
-        if (!inside && Alpha(s->Pixel(x, y)) > 0) ++hidden;
+        const int wx = p.x + x, wy = p.y + y;
+        const bool inWindow = wx >= 0 && wx < 377 && wy >= 0 && wy < 250;
+        const bool inside = wx >= content.left && wx < content.right && wy >= content.top && wy < content.bottom;
+        if (inWindow && !inside && Alpha(s->Pixel(x, y)) > 0) {
+          ++cut;
+          EXPECT_EQ(k.skin()->ScenePixel(wx, wy), 0u) << wx << "," << wy;
+        }
       }
-    EXPECT_GT(hidden, 0);
+    EXPECT_GT(cut, 0);
   }
 }
 
