@@ -19,17 +19,22 @@ inline int64_t PrivateBytes() {
   return int64_t(c.PagefileUsage);
 }
 
+// The growth between two readings. Both must be real: a system that reports nothing, at
+// either reading, gives the largest growth, so that a leak check fails rather than
+// compares 0 with 0 or with a negative growth.
+inline int64_t Growth(int64_t before, int64_t after) {
+  if (before <= 0 || after <= 0) return std::numeric_limits<int64_t>::max();
+  return after - before;
+}
+
 // Growth of the private bytes over `rounds` calls of `round`, after `warmUp` calls that
-// make what is made once and kept (caches, heaps grown to their working size). A system
-// that reports nothing gives the largest growth, so that the check fails rather than
-// compares 0 with 0.
+// make what is made once and kept (caches, heaps grown to their working size).
 template <typename F>
 int64_t PrivateBytesGrowth(int warmUp, int rounds, F round) {
   for (int i = 0; i < warmUp; ++i) round(i);
   const int64_t before = PrivateBytes();
-  if (before <= 0) return std::numeric_limits<int64_t>::max();
   for (int i = 0; i < rounds; ++i) round(warmUp + i);
-  return PrivateBytes() - before;
+  return Growth(before, PrivateBytes());
 }
 
 }  // namespace wintest
