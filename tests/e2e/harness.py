@@ -67,6 +67,7 @@ def arguments():
     p.add_argument("--driver", required=True)
     p.add_argument("--work", required=True)
     p.add_argument("--template", default=None, help="Wine prefix to copy (default: build/wineprefix)")
+    p.add_argument("--win-tests", default=None, help="the Win32 test program of this build (win_tests.exe)")
     return p.parse_args()
 
 
@@ -410,10 +411,14 @@ class Launched:
 
 
 class Session:
-    def __init__(self, args, size, name):
+    def __init__(self, args, size, name, monitors=None):
+        """size is the X screen's; monitors, when given, the sizes of the Xinerama heads
+        that Xvfb shows on it (the first is the primary), which Wine then takes as its
+        monitors."""
         self.args = args
         self.width, self.height = size
         self.name = name
+        self.monitors = monitors
         self.work = os.path.join(os.path.abspath(args.work), name)
         self.procs = []
         self.xwin = None
@@ -440,10 +445,15 @@ class Session:
         return False
 
     def _start_x(self):
+        screens = ["-screen", "0", "%dx%dx24" % (self.width, self.height)]
+        if self.monitors:
+            screens = ["+xinerama"]
+            for i, (w, hgt) in enumerate(self.monitors):
+                screens += ["-screen", str(i), "%dx%dx24" % (w, hgt)]
         for n in _free_display():
-            xvfb = subprocess.Popen(["Xvfb", ":%d" % n, "-screen", "0", "%dx%dx24" % (self.width, self.height),
-                                     "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                    env=dict(os.environ, **X_LOCALE), start_new_session=True)
+            xvfb = subprocess.Popen(["Xvfb", ":%d" % n] + screens + ["-nolisten", "tcp"], stdout=subprocess.DEVNULL,
+                                    stderr=subprocess.DEVNULL, env=dict(os.environ, **X_LOCALE),
+                                    start_new_session=True)
             # Two sessions may pick the same number at once; the display is ours only when
             # the server's lock file names our server.
             end = time.monotonic() + 10
@@ -498,6 +508,8 @@ class Session:
     def _start_wine(self):
         self._record()
         copy_prefix(find_template(self.args.template, self.args.work), self.prefix)
+        if self.monitors:
+            self._monitors_from_xinerama()
         # The server stays in the background: give it no pipe of ours to hold open.
         server = subprocess.run(["wineserver", "-p"], env=self.wine_env(), stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -507,6 +519,25 @@ class Session:
         # handles: start them here, holding none of our pipes.
         subprocess.run([WINE, "cmd", "/c", "exit"], env=self.wine_env(), stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
+
+    def _monitors_from_xinerama(self):
+        """Wine takes its monitors from XRandR, where Xvfb shows one screen whatever its
+        heads; told not to use XRandR it reads the Xinerama heads. Set in this session's
+        copy of the prefix alone, before any Wine process of the session starts: the
+        desktop process reads it when it starts, and the others take their monitors
+        from it."""
+        r = subprocess.run([WINE, "reg", "add", r"HKCU\Software\Wine\X11 Driver", "/v", "UseXRandR", "/d", "N", "/f"],
+                           env=self.wine_env(), stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.PIPE, text=True, errors="replace", timeout=120)
+        if r.returncode != 0:
+            raise TestFailure("could not set UseXRandR=N (exit %d). Wine said: %s"
+                              % (r.returncode, wine_errors(r.stderr)))
+        # The server writes the registry back when it ends, a few seconds after its last process.
+        subprocess.run(["wineserver", "-w"], env=self.wine_env(), stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120, check=False)
+        with open(os.path.join(self.prefix, "user.reg"), encoding="utf-8", errors="replace") as f:
+            if '"UseXRandR"="N"' not in f.read():
+                raise TestFailure("UseXRandR=N did not reach the prefix's user.reg")
 
     def x_env(self):
         return dict(os.environ, DISPLAY=":%d" % self.display, **X_LOCALE)
@@ -559,15 +590,17 @@ class Session:
 
     # -- Wine side
 
-    def wine(self, *args, background=False):
+    def wine(self, *args, background=False, env=None):
+        """env: variables added to the session's Wine environment for this process."""
         cmd = [WINE] + [str(a) for a in args]
+        full_env = dict(self.wine_env(), **(env or {}))
         if background:
-            p = subprocess.Popen(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            p = subprocess.Popen(cmd, env=full_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                  text=True, encoding="utf-8", errors="replace", start_new_session=True)
             self.procs.append(p)
             self._record()
             return p
-        return subprocess.run(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        return subprocess.run(cmd, env=full_env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               text=True, encoding="utf-8", errors="replace", timeout=120)
 
     def driver(self, *args, may_fail=False):
@@ -619,6 +652,7 @@ def start_in_virtual_desktop(s, program, size, desktop="shell"):
 START_CAPTION = "信息："
 START_TEXT = "本程序有墨舟制作开发\r\n使用方法：\r\n请使用全屏窗口化进行游戏！"
 CROSSHAIR_RED = (216, 30, 6)
+RED_TOLERANCE = 12
 
 WS_VISIBLE = 0x10000000
 WS_CLIPCHILDREN = 0x02000000
@@ -686,6 +720,45 @@ def crosshair_seen(img, left, top):
     """The upper arm of the crosshair shows in the square at (left, top): the bar is about
     1.8 pixels wide near column 32, so one of columns 30 to 33 is fully red."""
     return any(near(img.pixel(left + x, top + 10), CROSSHAIR_RED, 12) for x in range(30, 34))
+
+
+def red(img, x, y):
+    return near(img.pixel(x, y), CROSSHAIR_RED, RED_TOLERANCE)
+
+
+def check_crosshair(shot, background, left, top):
+    """The screenshot shows the red crosshair in the 64 x 64 square at (left, top) over the
+    background, and nothing else changed."""
+    box = shot.diff_box(background)
+    square = (left, top, left + 63, top + 63)
+    check(box is not None, "the overlay changed the screen")
+    check(square[0] <= box[0] and square[1] <= box[1] and box[2] <= square[2] and box[3] <= square[3],
+          "every changed pixel lies in the square %r (changed: %r)" % (square, box))
+
+    # The crosshair's bars are about 1.8 pixels thick and cross near (32, 32) of the square;
+    # allow them a pixel either way. Every row (column) of an arm holds a red pixel.
+    across = range(30, 34)
+    arms = [
+        ("upper arm from the top edge", [[(left + x, top + y) for x in across] for y in range(0, 26)]),
+        ("lower arm", [[(left + x, top + y) for x in across] for y in range(38, 61)]),
+        ("left arm from the left edge", [[(left + x, top + y) for y in across] for x in range(0, 26)]),
+        ("right arm to the right edge", [[(left + x, top + y) for y in across] for x in range(38, 64)]),
+    ]
+    for name, lines in arms:
+        missing = [line[0] for line in lines if not any(red(shot, x, y) for x, y in line)]
+        check(not missing, "%s is red (216, 30, 6) throughout (gaps at %r)" % (name, missing[:5]))
+
+    # The lower arm ends about a third of a pixel into the square's last row.
+    check(not any(red(shot, left + x, top + 63) for x in across), "the lower arm stops short of the bottom edge")
+
+    # The open centre: nothing drawn there.
+    centre = [(left + x, top + y) for x in range(29, 35) for y in range(29, 35)]
+    drawn = [p for p in centre if shot.pixel(*p) != background.pixel(*p)]
+    check(not drawn, "the open centre shows the background (drawn at %r)" % drawn[:5])
+
+    # Corners of the square: the crosshair has no background fill or frame.
+    corners = [(left + x, top + y) for x in (0, 1, 62, 63) for y in (0, 1, 62, 63)]
+    check(all(shot.pixel(*p) == background.pixel(*p) for p in corners), "the square's corners are transparent")
 
 
 def start_window(windows):

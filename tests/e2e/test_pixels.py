@@ -9,46 +9,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness as h
 
 check = h.check
-RED_TOLERANCE = 12
 
 SIZES = [(1920, 1080), (1365, 767), (1280, 1024)]
-
-
-def red(img, x, y):
-    return h.near(img.pixel(x, y), h.CROSSHAIR_RED, RED_TOLERANCE)
-
-
-def check_crosshair(shot, background, left, top):
-    box = shot.diff_box(background)
-    square = (left, top, left + 63, top + 63)
-    check(box is not None, "the overlay changed the screen")
-    check(square[0] <= box[0] and square[1] <= box[1] and box[2] <= square[2] and box[3] <= square[3],
-          "every changed pixel lies in the square %r (changed: %r)" % (square, box))
-
-    # The crosshair's bars are about 1.8 pixels thick and cross near (32, 32) of the square;
-    # allow them a pixel either way. Every row (column) of an arm holds a red pixel.
-    across = range(30, 34)
-    arms = [
-        ("upper arm from the top edge", [[(left + x, top + y) for x in across] for y in range(0, 26)]),
-        ("lower arm", [[(left + x, top + y) for x in across] for y in range(38, 61)]),
-        ("left arm from the left edge", [[(left + x, top + y) for y in across] for x in range(0, 26)]),
-        ("right arm to the right edge", [[(left + x, top + y) for y in across] for x in range(38, 64)]),
-    ]
-    for name, lines in arms:
-        missing = [line[0] for line in lines if not any(red(shot, x, y) for x, y in line)]
-        check(not missing, "%s is red (216, 30, 6) throughout (gaps at %r)" % (name, missing[:5]))
-
-    # The lower arm ends about a third of a pixel into the square's last row.
-    check(not any(red(shot, left + x, top + 63) for x in across), "the lower arm stops short of the bottom edge")
-
-    # The open centre: nothing drawn there.
-    centre = [(left + x, top + y) for x in range(29, 35) for y in range(29, 35)]
-    drawn = [p for p in centre if shot.pixel(*p) != background.pixel(*p)]
-    check(not drawn, "the open centre shows the background (drawn at %r)" % drawn[:5])
-
-    # Corners of the square: the crosshair has no background fill or frame.
-    corners = [(left + x, top + y) for x in (0, 1, 62, 63) for y in (0, 1, 62, 63)]
-    check(all(shot.pixel(*p) == background.pixel(*p) for p in corners), "the square's corners are transparent")
 
 
 def marker_click(s, before, tries=5):
@@ -114,7 +76,7 @@ def one_size(args, size):
         shot = h.settled_screenshot(s, lambda img: h.crosshair_seen(img, left, top) and
                                     img.pixel(w // 2, 10) == background.pixel(w // 2, 10),
                                     png="overlay.png")
-        check_crosshair(shot, background, left, top)
+        h.check_crosshair(shot, background, left, top)
         check_clicks(s, left, top)
         # The clicks changed nothing that is seen.
         after = s.screenshot()

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/services.h"
 #include "tests/win/support/child_process.h"
@@ -197,6 +200,66 @@ TEST(ScreenCommands, AskTheSystemForThePrimaryScreen) {
     rt::CallCommand(c.command, &result, 0, nullptr);
     EXPECT_EQ(static_cast<int32_t>(result.lo), GetSystemMetrics(c.metric));
     EXPECT_GT(static_cast<int32_t>(result.lo), 0);
+    EXPECT_EQ(result.hi, 0u);
+  }
+}
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM list) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(monitor, &info)) reinterpret_cast<std::vector<MONITORINFO>*>(list)->push_back(info);
+  return TRUE;
+}
+
+// With a second monitor larger than the primary, the desktop that spans both (the
+// virtual screen) is larger than the primary screen: the screen commands must give the
+// primary monitor's size. A one-monitor desk cannot tell the two apart, so the case needs
+// the two-monitor session of e2e.test_two_monitors, which names the primary's size in
+// CROSSHAIR_TWO_MONITORS_PRIMARY ("1366x768"). Once that is set, a desk that is not what
+// the session asked for is a failure, never a skip.
+TEST(ScreenCommands, GiveThePrimaryMonitorBesideALargerOne) {
+  std::vector<MONITORINFO> monitors;
+  ASSERT_TRUE(EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&monitors)));
+  const MONITORINFO* primary = nullptr;
+  for (const MONITORINFO& m : monitors)
+    if (m.dwFlags & MONITORINFOF_PRIMARY) primary = &m;
+  const int virtualWidth = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+  const int virtualHeight = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  const bool premise = monitors.size() >= 2 && primary &&
+                       (primary->rcMonitor.right - primary->rcMonitor.left != virtualWidth ||
+                        primary->rcMonitor.bottom - primary->rcMonitor.top != virtualHeight);
+
+  const char* asked = std::getenv("CROSSHAIR_TWO_MONITORS_PRIMARY");
+  if (!asked && !premise)
+    GTEST_SKIP() << "needs a second monitor beside a smaller primary (this desk has " << monitors.size()
+                 << "); e2e.test_two_monitors runs this case on a two-screen Xvfb";
+
+  int askedWidth = 0, askedHeight = 0;
+  if (asked) {
+    ASSERT_EQ(std::sscanf(asked, "%dx%d", &askedWidth, &askedHeight), 2) << asked;
+  }
+  ASSERT_EQ(monitors.size(), 2u) << "the session asked for two monitors";
+  ASSERT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+  ASSERT_NE(primary, nullptr) << "no monitor is marked primary";
+  const int width = primary->rcMonitor.right - primary->rcMonitor.left;
+  const int height = primary->rcMonitor.bottom - primary->rcMonitor.top;
+  if (asked) {
+    ASSERT_EQ(width, askedWidth) << "the primary monitor's width";
+    ASSERT_EQ(height, askedHeight) << "the primary monitor's height";
+  }
+  ASSERT_TRUE(premise) << "the virtual screen " << virtualWidth << " x " << virtualHeight
+                       << " is the primary monitor's size: nothing tells the two apart";
+
+  struct {
+    const char* name;
+    rt::CommandRoutine command;
+    int expected;
+  } const cases[] = {{"width", rt::CommandScreenWidth, width}, {"height", rt::CommandScreenHeight, height}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rt::CommandResult result{};
+    rt::CallCommand(c.command, &result, 0, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(result.lo), c.expected);
     EXPECT_EQ(result.hi, 0u);
   }
 }

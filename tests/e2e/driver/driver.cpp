@@ -20,6 +20,7 @@
 //                                   told not to) until it is closed
 //   tray                            Wine's task bar and its buttons
 //   screen                          screen size and the task bar's place
+//   monitors                        the monitors, the primary among them, and the virtual screen
 // Timeouts are in milliseconds. A command that fails prints {"error": ...} and exits 1.
 #include <windows.h>
 #include <shellapi.h>
@@ -363,6 +364,37 @@ int Screen() {
   return 0;
 }
 
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM lp) {
+  MONITORINFO info = {};
+  info.cbSize = sizeof info;
+  std::string& out = *reinterpret_cast<std::string*>(lp);
+  if (!out.empty()) out += ",";
+  if (!GetMonitorInfoA(monitor, &info)) {
+    out += "{\"error\":\"GetMonitorInfo\"}";
+    return TRUE;
+  }
+  const RECT& r = info.rcMonitor;
+  const RECT& w = info.rcWork;
+  out += Format("{\"rect\":[%ld,%ld,%ld,%ld],\"work\":[%ld,%ld,%ld,%ld],\"primary\":%s}", r.left, r.top,
+                r.right, r.bottom, w.left, w.top, w.right, w.bottom,
+                (info.dwFlags & MONITORINFOF_PRIMARY) ? "true" : "false");
+  return TRUE;
+}
+
+// What the system says about the monitors, each way it can be asked: the metrics of the
+// primary screen and of the virtual screen that spans them all, and every monitor's rectangle.
+int Monitors() {
+  std::string list;
+  if (!EnumDisplayMonitors(nullptr, nullptr, CollectMonitor, reinterpret_cast<LPARAM>(&list)))
+    return Fail("EnumDisplayMonitors");
+  Emit(Format("{\"count\":%d,\"screen\":[%d,%d],\"virtual\":[%d,%d,%d,%d],\"monitors\":[",
+              GetSystemMetrics(SM_CMONITORS), GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+              GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+              GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)) +
+       list + "]}");
+  return 0;
+}
+
 // Changes the screen's size, as a user would in the display settings (Wine's virtual
 // desktop accepts the standard sizes up to its own).
 int Display(int width, int height) {
@@ -506,6 +538,7 @@ int main(int argc, char** argv) {
 
   if (cmd == "launch" && argc > 2) return Launch(argc - 2, argv + 2);
   if (cmd == "screen") return Screen();
+  if (cmd == "monitors") return Monitors();
   if (cmd == "display" && argc > 3) return Display(atoi(argv[2]), atoi(argv[3]));
   if (cmd == "cover" && argc > 5)
     return Cover(atoi(argv[2]), atoi(argv[3]), atoi(argv[4]), atoi(argv[5]),
