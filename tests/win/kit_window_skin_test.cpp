@@ -19,7 +19,7 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new KitEnvi
 // What the private bytes may grow by over a loop that leaks nothing: a few pages of the
 // system's own bookkeeping (up to 12 KB seen under Wine). A DC or bitmap left behind per
 // round passes it within 100 rounds (a DC: about 144 KB on i686); a GDI+ graphics object,
-// the smallest, only over 400 rounds (about 68 KB on i686, 78 KB on x86-64; over 100
+// the smallest, only over 400 rounds (about 68 KB on i686, 72 KB on x86-64; over 100
 // rounds the heap's free space takes it unseen).
 constexpr int64_t kLeakBound = 40 * 1024;
 
