@@ -17,9 +17,10 @@ using namespace kit_test;
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new KitEnvironment);
 
 // What the private bytes may grow by over a loop that leaks nothing: a few pages of the
-// system's own bookkeeping (up to 12 KB seen under Wine). A DC, bitmap or GDI+ object
-// left behind per round of a few hundred passes it (a GDI+ graphics object, the
-// smallest, gives about 78 KB over 400 rounds).
+// system's own bookkeeping (up to 12 KB seen under Wine). A DC or bitmap left behind per
+// round passes it within 100 rounds (a DC: about 144 KB on i686); a GDI+ graphics object,
+// the smallest, only over 400 rounds (about 68 KB on i686, 72 KB on x86-64; over 100
+// rounds the heap's free space takes it unseen).
 constexpr int64_t kLeakBound = 40 * 1024;
 
 Bytes WindowExWith(std::initializer_list<std::pair<int, int32_t>> changes, uint32_t version = 65343) {

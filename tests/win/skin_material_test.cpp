@@ -806,7 +806,7 @@ TEST_F(SkinMaterialTest, LoadingAndClearingGivesEverythingBack) {
   const ByteVec font = ReadAsset("title_font.bin");
   SetFontFailureReporter([](const wchar_t*) {});  // no box, whatever fonts the system has
   const size_t fontsBefore = SharedFontCount();
-  const int64_t growth = wintest::PrivateBytesGrowth(20, 100, [&](int) {
+  const int64_t growth = wintest::PrivateBytesGrowth(20, 300, [&](int) {
     SkinMaterial pictureSkin, plain;
     pictureSkin.Load(picture);
     pictureSkin.SetDisabled(1);
@@ -831,9 +831,12 @@ TEST_F(SkinMaterialTest, LoadingAndClearingGivesEverythingBack) {
     buttons[0].Clear();
     plain.Load({});
   });
-  // Each round decodes a dozen images and makes three surfaces: one image, bitmap, DC or
-  // GDI+ object left behind per round passes the bound.
-  EXPECT_LT(growth, 40 * 1024) << "private bytes grew by " << growth;
+  // Each round decodes a dozen images and makes three surfaces, and frees them: what it
+  // frees is heap space that a small object left behind fills unseen for many rounds. A
+  // DC or bitmap left behind per round passes the bound at once, a material with its
+  // decoded 12 x 12 image over these rounds (about 56 KB on i686, 124 KB on x86-64; the
+  // loop leaking nothing grows by 0). A GDI+ object alone is too small to be seen here.
+  EXPECT_LT(growth, 24 * 1024) << "private bytes grew by " << growth;
   EXPECT_EQ(ImageCacheSize(), cached_);
   EXPECT_EQ(SharedFontCount(), fontsBefore);
   SetFontFailureReporter(nullptr);
