@@ -301,8 +301,8 @@ TEST(KitWindowSkin, SkinLayerIsKeptOnlyWhileItCanBeSeen) {
   }
 }
 
-// The process's working set as Wine reports it (its private-bytes count stays 0): the
-// pages that the process has touched, drawn bitmaps among them.
+// The process's working set: the pages that the process has touched, drawn bitmaps
+// among them.
 size_t WorkingSetBytes() {
   PROCESS_MEMORY_COUNTERS counters{};
   counters.cb = sizeof(counters);
