@@ -67,6 +67,8 @@ def arguments():
     p.add_argument("--driver", required=True)
     p.add_argument("--work", required=True)
     p.add_argument("--template", default=None, help="Wine prefix to copy (default: build/wineprefix)")
+    p.add_argument("--probe-dll", default=None,
+                   help="a DLL of the tests' own that leaves <its file>.loaded beside itself when loaded")
     return p.parse_args()
 
 
@@ -511,9 +513,12 @@ class Session:
     def x_env(self):
         return dict(os.environ, DISPLAY=":%d" % self.display, **X_LOCALE)
 
-    def wine_env(self):
+    def wine_env(self, dll_overrides=None):
+        """The environment of a Wine process; `dll_overrides` ("name,name=n,b") adds to the
+        project's own DLL overrides."""
+        overrides = "mscoree,mshtml=" + (";" + dll_overrides if dll_overrides else "")
         env = dict(os.environ, DISPLAY=":%d" % self.display, WINEPREFIX=self.prefix, WINEDEBUG="-all",
-                   WINEDLLOVERRIDES="mscoree,mshtml=", **WINE_LOCALE)
+                   WINEDLLOVERRIDES=overrides, **WINE_LOCALE)
         return env
 
     def close(self):
@@ -559,15 +564,16 @@ class Session:
 
     # -- Wine side
 
-    def wine(self, *args, background=False):
+    def wine(self, *args, background=False, dll_overrides=None):
         cmd = [WINE] + [str(a) for a in args]
         if background:
-            p = subprocess.Popen(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                 text=True, encoding="utf-8", errors="replace", start_new_session=True)
+            p = subprocess.Popen(cmd, env=self.wine_env(dll_overrides), stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, text=True, encoding="utf-8", errors="replace",
+                                 start_new_session=True)
             self.procs.append(p)
             self._record()
             return p
-        return subprocess.run(cmd, env=self.wine_env(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+        return subprocess.run(cmd, env=self.wine_env(dll_overrides), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               text=True, encoding="utf-8", errors="replace", timeout=120)
 
     def driver(self, *args, may_fail=False):
@@ -589,9 +595,12 @@ class Session:
             raise TestFailure("driver %s: %s" % (what, answers[-1]))
         return answers[-1]
 
-    def launch(self, exe=None, *args):
+    def launch(self, exe=None, *args, dll_overrides=None):
+        """Starts a program through the driver; `dll_overrides` reach the program through
+        the driver's environment, which it inherits."""
         exe = exe or self.args.program
-        p = self.wine(self.args.driver, "launch", windows_path(exe), *args, background=True)
+        p = self.wine(self.args.driver, "launch", windows_path(exe), *args, background=True,
+                      dll_overrides=dll_overrides)
         return Launched(p)
 
     def wait_box(self, pid, timeout=30):
