@@ -36,7 +36,10 @@ LRESULT CALLBACK WatchTheStartMessage(int code, WPARAM wParam, LPARAM lParam) {
     uint16_t control = 0, status = 0;
     asm volatile("fnstcw %0\n\tfnstsw %1" : "=m"(control), "=m"(status));
     const rt::RuntimeState& s = rt::State();
-    rttest::Log("at the start message: x87 control %04X exceptions %02X", control, status & 0x3F);
+    // Under 32-bit Wine, x87 code that is not the program's runs between the reset and
+    // the box and may raise the precision flag (0x20); every other flag, the zero-divide
+    // flag left above among them, is the reset's to clear.
+    rttest::Log("at the start message: x87 control %04X exceptions but precision %02X", control, status & 0x1F);
     rttest::Log("at the start message: set up %d shut-down routines %u", s.setUpDone ? 1 : 0,
                 static_cast<unsigned>(s.shutdownList.size()));
     PostMessageA(w, WM_COMMAND, IDOK, 0);

@@ -16,8 +16,9 @@ using rttest::IndexOf;
 TEST(StartRoutine, ResetsTheX87UnitAndRegistersItsShutDownBeforeTheStartWindow) {
   Child child("start_routine.exe", "", "start_routine");
   ASSERT_TRUE(child.started());
-  // Round to nearest, extended precision, every exception masked, no flag raised.
-  ASSERT_TRUE(child.WaitForLine("at the start message: x87 control 037F exceptions 00"))
+  // Round to nearest, extended precision, every exception masked, no flag raised but
+  // the precision flag, which Wine's own x87 code may raise on i686.
+  ASSERT_TRUE(child.WaitForLine("at the start message: x87 control 037F exceptions but precision 00"))
       << "log:\n" << ::testing::PrintToString(child.Lines());
   EXPECT_EQ(Count(child.Lines(), "at the start message: set up 1 shut-down routines 1"), 1);
 
