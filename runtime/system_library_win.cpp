@@ -17,7 +17,13 @@ HMODULE LoadSystemLibrary(const char* file) {
   const UINT length = GetSystemDirectoryA(dir, MAX_PATH);
   if (length > 0 && length < MAX_PATH) {
     const std::string path = std::string(dir, length) + "\\" + file;
-    if (HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH)) return module;
+    // A library the system directory holds comes from there or not at all: should that
+    // copy fail to load, the standard search would take one beside the program instead.
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      return LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return nullptr;
   }
   return LoadLibraryA(file);
 }

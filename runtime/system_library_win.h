@@ -6,9 +6,9 @@
 
 namespace rt {
 
-// A name with a drive (one that holds ':') is loaded as given. A bare name is taken
-// from the system directory first; only a name the system directory does not hold goes
-// through the standard search. Null when neither finds it.
+// A name with a drive (one that holds ':') is loaded as given. A bare name that the
+// system directory holds is loaded from there alone; only a name the system directory
+// does not hold goes through the standard search. Null when the library cannot be loaded.
 HMODULE LoadSystemLibrary(const char* file);
 
 }  // namespace rt

@@ -7,9 +7,11 @@ library), the program runs as before: the start message, the window with the cro
 drawn (GDI+ and AlphaBlend at work), exit code 0; and no planted DLL has been loaded.
 The probe DLL leaves "<its file>.loaded" beside whichever copy of it is loaded.
 
-When GDI+ cannot be had from the system directory, the kit goes without it: the program
-neither crashes nor takes GDI+ from elsewhere; it reports the font it cannot make, shows
-the start message and an empty window, and still ends with exit code 0."""
+When GDI+ cannot be had from the system directory (Wine's disabled, or the system
+directory's copy replaced by a file that does not load or by a DLL without the GDI+
+functions), the kit goes without it: the program neither crashes nor takes gdiplus.dll
+from its own folder; it reports the font it cannot make, shows the start message and an
+empty window, and still ends with exit code 0."""
 
 import os
 import shutil
@@ -98,22 +100,34 @@ def planted_beside(s, args):
     except h.TestFailure as e:
         raise h.TestFailure("%s; planted DLLs loaded by then: %s" % (e, loaded() or "none"))
     check(not loaded(), "no planted DLL was loaded (loaded: %r)" % loaded())
+    return program
 
 
-def without_gdiplus(s, args, what, overrides, probe_as_system_gdiplus):
+def without_gdiplus(s, args, what, overrides, system_gdiplus=None, program=None):
+    """A run in which GDI+ cannot be had from the system directory. `system_gdiplus`
+    replaces the system directory's gdiplus.dll: "probe" by the probe DLL, which has
+    none of the GDI+ functions; "broken" by a file that is no DLL at all. `program` is
+    the copy to run (the one with DLLs planted beside it, or the build's own)."""
     print("---", what, flush=True)
-    marker = None
-    if probe_as_system_gdiplus:
+    program = program or args.program
+    beside = os.path.join(os.path.dirname(os.path.abspath(program)), "gdiplus.dll.loaded")
+    system_marker = None
+    if system_gdiplus:
         target = os.path.join(system_directory(s), "gdiplus.dll")
         # The prefix's files are hard links to the template's: replace, never write through.
         os.remove(target)
-        shutil.copyfile(args.probe_dll, target)
-        marker = target + ".loaded"
+        if system_gdiplus == "probe":
+            shutil.copyfile(args.probe_dll, target)
+            system_marker = target + ".loaded"
+        else:
+            with open(target, "wb") as f:
+                f.write(b"not a DLL\r\n")
     background = s.screenshot()
-    run = s.launch(args.program, dll_overrides=overrides)
+    run = s.launch(program, dll_overrides=overrides)
     font = s.wait_box(run.pid, 60)
     check(box_text(font) == [FONT_FAILURE],
-          "the kit reports that it cannot make a font family (got %r)" % box_text(font))
+          "the kit reports that it cannot make a font family (got %r; a gdiplus.dll beside the program loaded: %s)"
+          % (box_text(font), os.path.exists(beside)))
     s.driver("press-box", run.pid, "ok")
     start = next_box(s, run.pid, font["box"]["hwnd"])
     check(box_text(start) == [h.START_TEXT], "then the start message (got %r)" % box_text(start))
@@ -125,18 +139,22 @@ def without_gdiplus(s, args, what, overrides, probe_as_system_gdiplus):
     s.driver("close", run.pid, "altf4")
     code, _ = run.wait_exit(30)
     check(code == 0, "exit code 0 (got %d)" % code)
-    if marker:
-        check(os.path.exists(marker), "the kit loaded the system directory's gdiplus.dll (the probe)")
+    check(not os.path.exists(beside), "no gdiplus.dll beside the program was loaded")
+    if system_marker:
+        check(os.path.exists(system_marker), "the kit loaded the system directory's gdiplus.dll (the probe)")
 
 
 def body(args):
     check(args.probe_dll is not None and os.path.exists(args.probe_dll), "the probe DLL %s exists" % args.probe_dll)
     with h.Session(args, SIZE, "system-libraries") as s:
         print("--- DLLs planted beside the program", flush=True)
-        planted_beside(s, args)
-        without_gdiplus(s, args, "gdiplus.dll cannot be loaded", "gdiplus=", False)
-        # Last: it changes the session's prefix.
-        without_gdiplus(s, args, "the system directory's gdiplus.dll lacks the GDI+ functions", "gdiplus=n", True)
+        beside = planted_beside(s, args)
+        without_gdiplus(s, args, "gdiplus.dll cannot be loaded", "gdiplus=")
+        # Last: these change the session's prefix. Native only, so that Wine does not
+        # stand in with its own gdiplus for the file that replaces it.
+        without_gdiplus(s, args, "the system directory's gdiplus.dll does not load, one beside the program would",
+                        "gdiplus=n", "broken", beside)
+        without_gdiplus(s, args, "the system directory's gdiplus.dll lacks the GDI+ functions", "gdiplus=n", "probe")
 
 
 if __name__ == "__main__":
