@@ -144,17 +144,24 @@ def without_gdiplus(s, args, what, overrides, system_gdiplus=None, program=None)
         check(os.path.exists(system_marker), "the kit loaded the system directory's gdiplus.dll (the probe)")
 
 
+# Runs without GDI+: what is done to it, the DLL overrides, what replaces the system
+# directory's gdiplus.dll, and whether the copy with DLLs planted beside it runs. Those
+# that replace the file come last, as they change the session's prefix; they load
+# native only, so that Wine does not stand in with its own gdiplus for the replacement.
+WITHOUT_GDIPLUS = [
+    ("gdiplus.dll cannot be loaded", "gdiplus=", None, False),
+    ("the system directory's gdiplus.dll does not load, one beside the program would", "gdiplus=n", "broken", True),
+    ("the system directory's gdiplus.dll lacks the GDI+ functions", "gdiplus=n", "probe", False),
+]
+
+
 def body(args):
     check(args.probe_dll is not None and os.path.exists(args.probe_dll), "the probe DLL %s exists" % args.probe_dll)
     with h.Session(args, SIZE, "system-libraries") as s:
         print("--- DLLs planted beside the program", flush=True)
         beside = planted_beside(s, args)
-        without_gdiplus(s, args, "gdiplus.dll cannot be loaded", "gdiplus=")
-        # Last: these change the session's prefix. Native only, so that Wine does not
-        # stand in with its own gdiplus for the file that replaces it.
-        without_gdiplus(s, args, "the system directory's gdiplus.dll does not load, one beside the program would",
-                        "gdiplus=n", "broken", beside)
-        without_gdiplus(s, args, "the system directory's gdiplus.dll lacks the GDI+ functions", "gdiplus=n", "probe")
+        for what, overrides, system_gdiplus, from_beside in WITHOUT_GDIPLUS:
+            without_gdiplus(s, args, what, overrides, system_gdiplus, beside if from_beside else None)
 
 
 if __name__ == "__main__":
