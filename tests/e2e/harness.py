@@ -551,9 +551,16 @@ class Session:
     # -- X side
 
     def screenshot(self, png=None):
-        out = subprocess.run(["xwd", "-root", "-silent"], env=self.x_env(), stdout=subprocess.PIPE, check=True,
-                             timeout=60).stdout
-        image = read_xwd(out)
+        # xwd walks the window tree; a window destroyed meanwhile (a program that has just
+        # ended) makes it fail with BadWindow. A new walk no longer meets that window.
+        for attempt in (1, 2, 3):
+            r = subprocess.run(["xwd", "-root", "-silent"], env=self.x_env(), stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=60)
+            if r.returncode == 0:
+                break
+            if attempt == 3:
+                raise TestFailure("xwd failed with exit code %d: %s" % (r.returncode, r.stderr.decode(errors="replace")))
+        image = read_xwd(r.stdout)
         if png:
             image.save_png(os.path.join(self.work, png))
         return image

@@ -68,7 +68,7 @@ def next_box(s, pid, after_hwnd, timeout=60):
     return h.poll(probe, timeout, 0.1, "the next message box")
 
 
-def planted_beside(s, args):
+def planted_beside(s, args, background):
     folder = os.path.join(s.work, "beside")
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -82,7 +82,6 @@ def planted_beside(s, args):
 
     w, hgt = SIZE
     left, top = h.centre(w), h.centre(hgt)
-    background = s.screenshot()
     run = s.launch(program, dll_overrides=NATIVE_FIRST)
     try:
         answer = s.wait_box(run.pid, 60)
@@ -103,7 +102,7 @@ def planted_beside(s, args):
     return program
 
 
-def without_gdiplus(s, args, what, overrides, system_gdiplus=None, program=None):
+def without_gdiplus(s, args, background, what, overrides, system_gdiplus=None, program=None):
     """A run in which GDI+ cannot be had from the system directory. `system_gdiplus`
     replaces the system directory's gdiplus.dll: "probe" by the probe DLL, which has
     none of the GDI+ functions; "broken" by a file that is no DLL at all. `program` is
@@ -122,7 +121,6 @@ def without_gdiplus(s, args, what, overrides, system_gdiplus=None, program=None)
         else:
             with open(target, "wb") as f:
                 f.write(b"not a DLL\r\n")
-    background = s.screenshot()
     run = s.launch(program, dll_overrides=overrides)
     font = s.wait_box(run.pid, 60)
     check(box_text(font) == [FONT_FAILURE],
@@ -158,10 +156,12 @@ WITHOUT_GDIPLUS = [
 def body(args):
     check(args.probe_dll is not None and os.path.exists(args.probe_dll), "the probe DLL %s exists" % args.probe_dll)
     with h.Session(args, SIZE, "system-libraries") as s:
+        # Our background alone, before any program has run.
+        background = s.screenshot("background.png")
         print("--- DLLs planted beside the program", flush=True)
-        beside = planted_beside(s, args)
+        beside = planted_beside(s, args, background)
         for what, overrides, system_gdiplus, from_beside in WITHOUT_GDIPLUS:
-            without_gdiplus(s, args, what, overrides, system_gdiplus, beside if from_beside else None)
+            without_gdiplus(s, args, background, what, overrides, system_gdiplus, beside if from_beside else None)
 
 
 if __name__ == "__main__":
