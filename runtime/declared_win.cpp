@@ -9,6 +9,7 @@
 
 #include "runtime/declared.h"
 #include "runtime/runtime_internal.h"
+#include "runtime/system_library_win.h"
 
 namespace rt {
 namespace {
@@ -23,23 +24,6 @@ struct DeclaredEntry {
 std::vector<DeclaredEntry>& Table() {
   static std::vector<DeclaredEntry> table;
   return table;
-}
-
-// A library name with a drive or a full path is loaded as given. A bare name is
-// taken from the system directory first, so that a DLL of the same name planted
-// beside the program cannot stand in for a system library; only a name the system
-// directory does not hold goes through the standard search. The full path does this
-// on every Windows: the LOAD_LIBRARY_SEARCH_* flags are refused by Windows 7 without
-// its loader update, after which the standard search would take the program's folder.
-HMODULE LoadDeclaredLibrary(const std::string& file) {
-  if (file.find(':') != std::string::npos) return LoadLibraryA(file.c_str());
-  char dir[MAX_PATH] = {};
-  const UINT length = GetSystemDirectoryA(dir, MAX_PATH);
-  if (length > 0 && length < MAX_PATH) {
-    const std::string path = std::string(dir, length) + "\\" + file;
-    if (HMODULE module = LoadLibraryA(path.c_str())) return module;
-  }
-  return LoadLibraryA(file.c_str());
 }
 
 // "#n" names the export with ordinal n; anything else is looked up by name.
@@ -93,7 +77,7 @@ extern "C" void* rt_BindDeclaredFunction(uint32_t index) {
   DeclaredEntry& entry = table[index];
   if (entry.address) return entry.address;
 
-  HMODULE module = LoadDeclaredLibrary(entry.file);
+  HMODULE module = LoadSystemLibrary(entry.file.c_str());
   FARPROC function = module ? LookUpFunction(module, entry.function) : nullptr;
   if (!function) {
     if (module) FreeLibrary(module);

@@ -12,8 +12,6 @@
 namespace uikit {
 
 using namespace Gdiplus;
-namespace flat = gp::flat;
-
 struct SharedFont {
   std::wstring familyName;
   int32_t size = 0;
@@ -52,7 +50,7 @@ std::wstring FromAnsi(const std::string& bytes) {
 gp::FontFamily TryFamily(const std::wstring& name, std::wstring& chosen) {
   if (name.empty()) return nullptr;
   GpFontFamily* family = nullptr;
-  if (flat::GdipCreateFontFamilyFromName(name.c_str(), nullptr, &family) != Ok || !family) return nullptr;
+  if (gdip::GdipCreateFontFamilyFromName(name.c_str(), nullptr, &family) != Ok || !family) return nullptr;
   chosen = name;
   return gp::FontFamily(family);
 }
@@ -87,7 +85,7 @@ SharedFont* AcquireFont(const std::wstring& face, int32_t size, int32_t style) {
     }
   }
   GpFont* font = nullptr;
-  if (flat::GdipCreateFont(family.get(), REAL(size), style, UnitPixel, &font) != Ok || !font) return nullptr;
+  if (gdip::GdipCreateFont(family.get(), REAL(size), style, UnitPixel, &font) != Ok || !font) return nullptr;
   auto entry = std::make_unique<SharedFont>();
   entry->familyName = chosen;
   entry->size = size;
@@ -108,7 +106,7 @@ void ReleaseFont(SharedFont* font) {
 
 GpBrush* SolidBrush(uint32_t argb) {
   GpSolidFill* brush = nullptr;
-  return flat::GdipCreateSolidFill(argb, &brush) == Ok ? brush : nullptr;
+  return gdip::GdipCreateSolidFill(argb, &brush) == Ok ? brush : nullptr;
 }
 
 }  // namespace
@@ -133,8 +131,8 @@ LoadedFont& LoadedFont::operator=(LoadedFont&& other) noexcept {
 }
 
 void LoadedFont::Reset() {
-  if (textBrush_) flat::GdipDeleteBrush(textBrush_);
-  if (effectBrush_) flat::GdipDeleteBrush(effectBrush_);
+  if (textBrush_) gdip::GdipDeleteBrush(textBrush_);
+  if (effectBrush_) gdip::GdipDeleteBrush(effectBrush_);
   textBrush_ = effectBrush_ = nullptr;
   ReleaseFont(shared_);
   shared_ = nullptr;

@@ -38,11 +38,11 @@ std::unique_ptr<CachedImage> Decode(uint32_t key, Bytes data) {
   }
   entry->stream.reset(stream);
   Gdiplus::GpImage* image = nullptr;
-  if (gp::flat::GdipLoadImageFromStream(stream, &image) != Gdiplus::Ok || !image) return nullptr;
+  if (gdip::GdipLoadImageFromStream(stream, &image) != Gdiplus::Ok || !image) return nullptr;
   entry->image.reset(image);
   UINT w = 0, h = 0;
-  gp::flat::GdipGetImageWidth(image, &w);
-  gp::flat::GdipGetImageHeight(image, &h);
+  gdip::GdipGetImageWidth(image, &w);
+  gdip::GdipGetImageHeight(image, &h);
   entry->width = w;
   entry->height = h;
   return entry;

@@ -1,8 +1,8 @@
 #include "skin/kit_handles_win.h"
 
-namespace uikit {
+#include "runtime/system_library_win.h"
 
-namespace flat = Gdiplus::DllExports;
+namespace uikit {
 
 HBITMAP CreateDib32(HDC dc, int32_t width, int32_t height, bool bottomUp, void** bits) {
   BITMAPINFO info{};
@@ -29,12 +29,12 @@ std::unique_ptr<Surface> Surface::Create(int32_t width, int32_t height) {
   if (!s->bitmap_ || !bits) return nullptr;
   s->bits_ = static_cast<uint32_t*>(bits);
   s->previous_ = SelectObject(s->dc_.get(), s->bitmap_.get());
-  if (flat::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
+  if (gdip::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB,
                                       static_cast<BYTE*>(bits), &s->gpBitmap_) != Gdiplus::Ok) {
     s->gpBitmap_ = nullptr;
     return nullptr;
   }
-  if (flat::GdipGetImageGraphicsContext(s->gpBitmap_, &s->graphics_) != Gdiplus::Ok) {
+  if (gdip::GdipGetImageGraphicsContext(s->gpBitmap_, &s->graphics_) != Gdiplus::Ok) {
     s->graphics_ = nullptr;
     return nullptr;
   }
@@ -42,17 +42,19 @@ std::unique_ptr<Surface> Surface::Create(int32_t width, int32_t height) {
 }
 
 Surface::~Surface() {
-  if (graphics_) flat::GdipDeleteGraphics(graphics_);
-  if (gpBitmap_) flat::GdipDisposeImage(gpBitmap_);
+  if (graphics_) gdip::GdipDeleteGraphics(graphics_);
+  if (gpBitmap_) gdip::GdipDisposeImage(gpBitmap_);
   if (dc_ && previous_) SelectObject(dc_.get(), previous_);
 }
 
 AlphaBlendFn AlphaBlendEntry() {
   // Bound once and kept for the process's life: the kit composes until the last window goes.
   static AlphaBlendFn entry = [] {
-    HMODULE module = LoadLibraryA("msimg32.dll");
-    return module ? reinterpret_cast<AlphaBlendFn>(reinterpret_cast<void*>(GetProcAddress(module, "AlphaBlend")))
-                  : nullptr;
+    HMODULE module = rt::LoadSystemLibrary("msimg32.dll");
+    if (!module) return AlphaBlendFn(nullptr);
+    auto blend = reinterpret_cast<AlphaBlendFn>(reinterpret_cast<void*>(GetProcAddress(module, "AlphaBlend")));
+    if (!blend) FreeLibrary(module);
+    return blend;
   }();
   return entry;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "skin/gdiplus_win.h"
+
 namespace uikit {
 
 struct DeleteDcDeleter {
@@ -69,7 +71,8 @@ class Surface {
 // A 32-bit DIB section of the given size; rows bottom-up for a positive height.
 HBITMAP CreateDib32(HDC dc, int32_t width, int32_t height, bool bottomUp, void** bits);
 
-// AlphaBlend from msimg32, bound by name once; false when it cannot be had.
+// AlphaBlend from the system directory's msimg32, bound by name once; null when it
+// cannot be had.
 using AlphaBlendFn = BOOL(WINAPI*)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
 AlphaBlendFn AlphaBlendEntry();
 

@@ -9,8 +9,6 @@
 
 namespace uikit {
 
-namespace flat = Gdiplus::DllExports;
-
 namespace {
 
 const char kHostClass[] = "PictureEx";
@@ -92,7 +90,7 @@ PictureControl::~PictureControl() {
   if (timerRunning_ && host_) KillTimer(host_, kAnimationTimer);
   if (skin_) skin_->RemoveChild(this);
   surface_.reset();
-  if (image_) flat::GdipDisposeImage(image_);
+  if (image_) gdip::GdipDisposeImage(image_);
   if (imageStream_) imageStream_->Release();
   if (imageBlock_) GlobalFree(imageBlock_);
   KitObjectDestroyed();
@@ -108,7 +106,7 @@ void PictureControl::LoadSkin() {
 }
 
 void PictureControl::LoadImage() {
-  if (image_) flat::GdipDisposeImage(image_);
+  if (image_) gdip::GdipDisposeImage(image_);
   if (imageStream_) imageStream_->Release();
   if (imageBlock_) GlobalFree(imageBlock_);
   image_ = nullptr;
@@ -127,7 +125,7 @@ void PictureControl::LoadImage() {
     GlobalUnlock(imageBlock_);
   }
   if (FAILED(CreateStreamOnHGlobal(imageBlock_, FALSE, &imageStream_))) imageStream_ = nullptr;
-  if (!imageStream_ || flat::GdipLoadImageFromStream(imageStream_, &image_) != Gdiplus::Ok || !image_) {
+  if (!imageStream_ || gdip::GdipLoadImageFromStream(imageStream_, &image_) != Gdiplus::Ok || !image_) {
     image_ = nullptr;
     if (imageStream_) imageStream_->Release();
     imageStream_ = nullptr;
@@ -136,19 +134,19 @@ void PictureControl::LoadImage() {
     return;
   }
   UINT w = 0, h = 0;
-  flat::GdipGetImageWidth(image_, &w);
-  flat::GdipGetImageHeight(image_, &h);
+  gdip::GdipGetImageWidth(image_, &w);
+  gdip::GdipGetImageHeight(image_, &h);
   imageWidth_ = int32_t(w);
   imageHeight_ = int32_t(h);
   UINT frames = 0;
-  if (flat::GdipImageGetFrameCount(image_, &kFrameDimensionTime, &frames) != Gdiplus::Ok) frames = 1;
+  if (gdip::GdipImageGetFrameCount(image_, &kFrameDimensionTime, &frames) != Gdiplus::Ok) frames = 1;
   data_.frameCount = int32_t(frames);
 
   UINT size = 0;
-  if (flat::GdipGetPropertyItemSize(image_, kFrameDelayTag, &size) == Gdiplus::Ok && size >= sizeof(Gdiplus::PropertyItem)) {
+  if (gdip::GdipGetPropertyItemSize(image_, kFrameDelayTag, &size) == Gdiplus::Ok && size >= sizeof(Gdiplus::PropertyItem)) {
     std::vector<uint8_t> buffer(size);
     auto* item = reinterpret_cast<Gdiplus::PropertyItem*>(buffer.data());
-    if (flat::GdipGetPropertyItem(image_, kFrameDelayTag, size, item) == Gdiplus::Ok && item->value) {
+    if (gdip::GdipGetPropertyItem(image_, kFrameDelayTag, size, item) == Gdiplus::Ok && item->value) {
       const size_t count = item->length / 4;
       const auto* values = static_cast<const uint8_t*>(item->value);
       const uint8_t* end = buffer.data() + buffer.size();
@@ -192,22 +190,22 @@ void PictureControl::ComputeLayout() {
 bool PictureControl::MakeSurface() {
   surface_ = Surface::Create(rect.width(), rect.height());
   if (!surface_) return false;
-  flat::GdipSetSmoothingMode(surface_->graphics(), Gdiplus::SmoothingModeHighQuality);
+  gdip::GdipSetSmoothingMode(surface_->graphics(), Gdiplus::SmoothingModeHighQuality);
   return true;
 }
 
 void PictureControl::DrawImage(Gdiplus::GpGraphics* g) {
   switch (data_.drawMode) {
     case 0:
-      flat::GdipDrawImageRectRectI(g, image_, contentLeft_, contentTop_, contentWidth_, contentHeight_, 0, 0,
+      gdip::GdipDrawImageRectRectI(g, image_, contentLeft_, contentTop_, contentWidth_, contentHeight_, 0, 0,
                                    contentWidth_, contentHeight_, Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
       break;
     case 1:
-      flat::GdipDrawImageRectI(g, image_, contentLeft_, contentTop_, contentWidth_, contentHeight_);
+      gdip::GdipDrawImageRectI(g, image_, contentLeft_, contentTop_, contentWidth_, contentHeight_);
       break;
     default: {
       Point at = FitOrigin(fit_, contentLeft_, contentTop_, contentWidth_, contentHeight_);
-      flat::GdipDrawImageRectI(g, image_, at.x, at.y, fit_.width, fit_.height);
+      gdip::GdipDrawImageRectI(g, image_, at.x, at.y, fit_.width, fit_.height);
       break;
     }
   }
@@ -216,70 +214,70 @@ void PictureControl::DrawImage(Gdiplus::GpGraphics* g) {
 void PictureControl::DrawImageClipped(Gdiplus::GpGraphics* g) {
   const int32_t w = surface_->width(), h = surface_->height();
   Gdiplus::GpBitmap* temp = nullptr;
-  if (flat::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppPARGB, nullptr, &temp) != Gdiplus::Ok) return;
+  if (gdip::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppPARGB, nullptr, &temp) != Gdiplus::Ok) return;
   Gdiplus::GpGraphics* tg = nullptr;
-  if (flat::GdipGetImageGraphicsContext(temp, &tg) != Gdiplus::Ok) {
-    flat::GdipDisposeImage(temp);
+  if (gdip::GdipGetImageGraphicsContext(temp, &tg) != Gdiplus::Ok) {
+    gdip::GdipDisposeImage(temp);
     return;
   }
-  flat::GdipGraphicsClear(tg, 0);
+  gdip::GdipGraphicsClear(tg, 0);
   float x, y, dw, dh;
   if (data_.drawMode == 0) {
     // Unclipped by the content area here: the whole image at its own size.
-    flat::GdipDrawImageRectRectI(tg, image_, contentLeft_, contentTop_, imageWidth_, imageHeight_, 0, 0,
+    gdip::GdipDrawImageRectRectI(tg, image_, contentLeft_, contentTop_, imageWidth_, imageHeight_, 0, 0,
                                  imageWidth_, imageHeight_, Gdiplus::UnitPixel, nullptr, nullptr, nullptr);
     x = float(contentLeft_), y = float(contentTop_), dw = float(imageWidth_), dh = float(imageHeight_);
   } else if (data_.drawMode == 1) {
-    flat::GdipDrawImageRectI(tg, image_, contentLeft_, contentTop_, contentWidth_, contentHeight_);
+    gdip::GdipDrawImageRectI(tg, image_, contentLeft_, contentTop_, contentWidth_, contentHeight_);
     x = float(contentLeft_), y = float(contentTop_), dw = float(contentWidth_), dh = float(contentHeight_);
   } else {
     Point at = FitOrigin(fit_, contentLeft_, contentTop_, contentWidth_, contentHeight_);
-    flat::GdipDrawImageRectI(tg, image_, at.x, at.y, fit_.width, fit_.height);
+    gdip::GdipDrawImageRectI(tg, image_, at.x, at.y, fit_.width, fit_.height);
     x = float(contentLeft_) + float(contentWidth_ - fit_.width) / 2.0f;
     y = float(contentTop_) + float(contentHeight_ - fit_.height) / 2.0f;
     dw = float(fit_.width), dh = float(fit_.height);
   }
-  flat::GdipDeleteGraphics(tg);
+  gdip::GdipDeleteGraphics(tg);
 
   Gdiplus::GpPath* path = nullptr;
   Gdiplus::GpTexture* brush = nullptr;
-  if (flat::GdipCreatePath(Gdiplus::FillModeAlternate, &path) == Gdiplus::Ok &&
-      flat::GdipCreateTexture(temp, Gdiplus::WrapModeClamp, &brush) == Gdiplus::Ok) {
+  if (gdip::GdipCreatePath(Gdiplus::FillModeAlternate, &path) == Gdiplus::Ok &&
+      gdip::GdipCreateTexture(temp, Gdiplus::WrapModeClamp, &brush) == Gdiplus::Ok) {
     const float R = float(data_.cornerRadius);
     const float bx = x + 1, by = y + 1, bw = dw - 3, bh = dh - 3;
     if (data_.cornerRadius > 2000) {
-      flat::GdipAddPathEllipse(path, bx, by, bw, bh);
+      gdip::GdipAddPathEllipse(path, bx, by, bw, bh);
     } else {
-      flat::GdipAddPathArc(path, bx, by, R, R, 180, 90);
-      flat::GdipAddPathArc(path, bx + bw - R - 1, by, R, R, 270, 90);
-      flat::GdipAddPathArc(path, bx + bw - R - 1, by + bh - R - 1, R, R, 0, 90);
-      flat::GdipAddPathArc(path, bx, by + bh - R - 1, R, R, 90, 90);
-      flat::GdipClosePathFigure(path);
+      gdip::GdipAddPathArc(path, bx, by, R, R, 180, 90);
+      gdip::GdipAddPathArc(path, bx + bw - R - 1, by, R, R, 270, 90);
+      gdip::GdipAddPathArc(path, bx + bw - R - 1, by + bh - R - 1, R, R, 0, 90);
+      gdip::GdipAddPathArc(path, bx, by + bh - R - 1, R, R, 90, 90);
+      gdip::GdipClosePathFigure(path);
     }
-    flat::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeAntiAlias);
-    flat::GdipFillPath(g, brush, path);
-    flat::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeHighQuality);
+    gdip::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeAntiAlias);
+    gdip::GdipFillPath(g, brush, path);
+    gdip::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeHighQuality);
   }
-  if (brush) flat::GdipDeleteBrush(brush);
-  if (path) flat::GdipDeletePath(path);
-  flat::GdipDisposeImage(temp);
+  if (brush) gdip::GdipDeleteBrush(brush);
+  if (path) gdip::GdipDeletePath(path);
+  gdip::GdipDisposeImage(temp);
 }
 
 void PictureControl::Draw(bool recompose) {
   ++drawCount_;
   if (surface_) {
     Gdiplus::GpGraphics* g = surface_->graphics();
-    flat::GdipGraphicsClear(g, 0x00FFFFFF);
+    gdip::GdipGraphicsClear(g, 0x00FFFFFF);
     skinMaterial_.DrawState(g, 1, 0, 0, 0, surface_->width(), surface_->height());
     if (image_ && contentWidth_ > 0 && contentHeight_ > 0) {
-      flat::GdipImageSelectActiveFrame(image_, &kFrameDimensionTime, UINT(std::max(0, data_.currentFrame - 1)));
+      gdip::GdipImageSelectActiveFrame(image_, &kFrameDimensionTime, UINT(std::max(0, data_.currentFrame - 1)));
       if (data_.cornerRadius <= 0) {
         DrawImage(g);
       } else {
         DrawImageClipped(g);
       }
     }
-    flat::GdipFlush(g, Gdiplus::FlushIntentionSync);
+    gdip::GdipFlush(g, Gdiplus::FlushIntentionSync);
   }
   if (recompose && skin_) SendMessageA(startWindow_, kMsgRecomposeChild, WPARAM(controlId_), kRecomposeChildMark);
 }

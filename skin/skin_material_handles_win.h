@@ -7,21 +7,21 @@
 
 #include <memory>
 
+#include "skin/gdiplus_win.h"
+
 namespace uikit::gp {
 
-namespace flat = Gdiplus::DllExports;
-
-struct ImageDeleter { void operator()(Gdiplus::GpImage* p) const { flat::GdipDisposeImage(p); } };
-struct GraphicsDeleter { void operator()(Gdiplus::GpGraphics* p) const { flat::GdipDeleteGraphics(p); } };
+struct ImageDeleter { void operator()(Gdiplus::GpImage* p) const { gdip::GdipDisposeImage(p); } };
+struct GraphicsDeleter { void operator()(Gdiplus::GpGraphics* p) const { gdip::GdipDeleteGraphics(p); } };
 struct CachedBitmapDeleter {
-  void operator()(Gdiplus::GpCachedBitmap* p) const { flat::GdipDeleteCachedBitmap(p); }
+  void operator()(Gdiplus::GpCachedBitmap* p) const { gdip::GdipDeleteCachedBitmap(p); }
 };
-struct BrushDeleter { void operator()(Gdiplus::GpBrush* p) const { flat::GdipDeleteBrush(p); } };
-struct PenDeleter { void operator()(Gdiplus::GpPen* p) const { flat::GdipDeletePen(p); } };
-struct PathDeleter { void operator()(Gdiplus::GpPath* p) const { flat::GdipDeletePath(p); } };
-struct FontDeleter { void operator()(Gdiplus::GpFont* p) const { flat::GdipDeleteFont(p); } };
+struct BrushDeleter { void operator()(Gdiplus::GpBrush* p) const { gdip::GdipDeleteBrush(p); } };
+struct PenDeleter { void operator()(Gdiplus::GpPen* p) const { gdip::GdipDeletePen(p); } };
+struct PathDeleter { void operator()(Gdiplus::GpPath* p) const { gdip::GdipDeletePath(p); } };
+struct FontDeleter { void operator()(Gdiplus::GpFont* p) const { gdip::GdipDeleteFont(p); } };
 struct FontFamilyDeleter {
-  void operator()(Gdiplus::GpFontFamily* p) const { flat::GdipDeleteFontFamily(p); }
+  void operator()(Gdiplus::GpFontFamily* p) const { gdip::GdipDeleteFontFamily(p); }
 };
 struct StreamDeleter { void operator()(IStream* p) const { p->Release(); } };
 struct GlobalDeleter { void operator()(void* p) const { GlobalFree(static_cast<HGLOBAL>(p)); } };

@@ -10,8 +10,6 @@
 namespace uikit {
 
 using namespace Gdiplus;
-namespace flat = gp::flat;
-
 struct SkinMaterial::State {
   StateEntry entry;               // the stored values; entry.image is not kept (it pointed into the value)
   CachedImage* image = nullptr;   // a use of an image cache entry, given back by Clear
@@ -100,7 +98,7 @@ std::vector<uint8_t> ReadSkinFile(Bytes nameBytes) {
 void AddRounded(GpPath* path, const IntRect& r, int32_t radius) {
   for (int i = 0; const IntRect& arc : RoundedArcs(r.x, r.y, r.width, r.height, radius)) {
     static constexpr REAL kStart[4] = {180, 270, 0, 90};
-    flat::GdipAddPathArcI(path, arc.x, arc.y, arc.width, arc.height, kStart[i++], 90);
+    gdip::GdipAddPathArcI(path, arc.x, arc.y, arc.width, arc.height, kStart[i++], 90);
   }
 }
 
@@ -110,14 +108,14 @@ gp::Brush MakeFillBrush(const StateEntry& e, const IntRect& gradient) {
   switch (e.fillMode) {
     case 1: {
       GpSolidFill* solid = nullptr;
-      if (flat::GdipCreateSolidFill(e.colourA, &solid) == Ok) brush = solid;
+      if (gdip::GdipCreateSolidFill(e.colourA, &solid) == Ok) brush = solid;
       break;
     }
     case 0:
       if (e.colourA != 0 || e.colourB != 0) {
         GpLineGradient* line = nullptr;
         const GpRect rect(gradient.x, gradient.y, gradient.width, gradient.height);
-        if (flat::GdipCreateLineBrushFromRectI(&rect, e.colourA, e.colourB, LinearGradientMode(e.fillStyle),
+        if (gdip::GdipCreateLineBrushFromRectI(&rect, e.colourA, e.colourB, LinearGradientMode(e.fillStyle),
                                                WrapModeTile, &line) == Ok) {
           brush = line;
         }
@@ -126,7 +124,7 @@ gp::Brush MakeFillBrush(const StateEntry& e, const IntRect& gradient) {
     case 2:
       if (e.colourA != 0 || e.colourB != 0) {
         GpHatch* hatch = nullptr;
-        if (flat::GdipCreateHatchBrush(HatchStyle(e.fillStyle), e.colourA, e.colourB, &hatch) == Ok) {
+        if (gdip::GdipCreateHatchBrush(HatchStyle(e.fillStyle), e.colourA, e.colourB, &hatch) == Ok) {
           brush = hatch;
         }
       }
@@ -142,12 +140,12 @@ gp::Brush MakeFillBrush(const StateEntry& e, const IntRect& gradient) {
 template <typename DrawRing>
 void DrawLineRings(const StateEntry& e, DrawRing drawRing) {
   GpPen* rawPen = nullptr;
-  if (flat::GdipCreatePen1(e.line1, 1.0f, UnitPixel, &rawPen) != Ok) return;
+  if (gdip::GdipCreatePen1(e.line1, 1.0f, UnitPixel, &rawPen) != Ok) return;
   gp::Pen pen(rawPen);
   const uint32_t lines[3] = {e.line1, e.line2, e.line3};
   for (int ring = 0; ring < 3; ++ring) {
     if (lines[ring] == 0) continue;
-    flat::GdipSetPenColor(rawPen, lines[ring]);
+    gdip::GdipSetPenColor(rawPen, lines[ring]);
     drawRing(rawPen, ring);
   }
 }
@@ -157,20 +155,20 @@ void PaintRounded(GpGraphics* g, const StateEntry& e, int32_t x, int32_t y, int3
   const int32_t radius = e.kind;
   gp::Brush brush = MakeFillBrush(e, RoundedGradientRect(x, y, w, h, e.fillInset));
   GpPath* rawPath = nullptr;
-  if (flat::GdipCreatePath(FillModeWinding, &rawPath) != Ok) return;
+  if (gdip::GdipCreatePath(FillModeWinding, &rawPath) != Ok) return;
   gp::Path path(rawPath);
   if (brush) {
     const int ring = RoundedFillRing(e.fillInset);
     if (ring >= 0) AddRounded(rawPath, RoundedRing(x, y, w, h, ring), radius - ring);
-    flat::GdipClosePathFigure(rawPath);
-    flat::GdipFillPath(g, brush.get(), rawPath);
+    gdip::GdipClosePathFigure(rawPath);
+    gdip::GdipFillPath(g, brush.get(), rawPath);
     brush.reset();
   }
   DrawLineRings(e, [&](GpPen* pen, int ring) {
-    flat::GdipResetPath(rawPath);
+    gdip::GdipResetPath(rawPath);
     AddRounded(rawPath, RoundedRing(x, y, w, h, ring), radius - ring);
-    flat::GdipClosePathFigure(rawPath);
-    flat::GdipDrawPath(g, pen, rawPath);
+    gdip::GdipClosePathFigure(rawPath);
+    gdip::GdipDrawPath(g, pen, rawPath);
   });
 }
 
@@ -178,27 +176,27 @@ void PaintSquare(GpGraphics* g, const StateEntry& e, int32_t x, int32_t y, int32
   if (e.fillMode == -1) return;
   if (gp::Brush brush = MakeFillBrush(e, RoundedGradientRect(x, y, w, h, e.fillInset))) {
     const IntRect r = SquareFillRect(x, y, w, h, e.fillInset);
-    flat::GdipFillRectangleI(g, brush.get(), r.x, r.y, r.width, r.height);
+    gdip::GdipFillRectangleI(g, brush.get(), r.x, r.y, r.width, r.height);
   }
   DrawLineRings(e, [&](GpPen* pen, int ring) {
     const IntRect r = RoundedRing(x, y, w, h, ring);
-    flat::GdipDrawRectangleI(g, pen, r.x, r.y, r.width, r.height);
+    gdip::GdipDrawRectangleI(g, pen, r.x, r.y, r.width, r.height);
   });
 }
 
 gp::Bitmap MakeSurface(int32_t w, int32_t h, gp::Graphics& graphics) {
   GpBitmap* bitmap = nullptr;
-  if (flat::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppPARGB, nullptr, &bitmap) != Ok) return nullptr;
+  if (gdip::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppPARGB, nullptr, &bitmap) != Ok) return nullptr;
   gp::Bitmap owned(bitmap);
   GpGraphics* g = nullptr;
-  if (flat::GdipGetImageGraphicsContext(bitmap, &g) != Ok) return nullptr;
+  if (gdip::GdipGetImageGraphicsContext(bitmap, &g) != Ok) return nullptr;
   graphics.reset(g);
-  flat::GdipSetSmoothingMode(g, SmoothingModeHighQuality);
+  gdip::GdipSetSmoothingMode(g, SmoothingModeHighQuality);
   return owned;
 }
 
 void DrawPart(GpGraphics* g, GpImage* image, const IntRect& dst, const IntRect& src) {
-  flat::GdipDrawImageRectRectI(g, image, dst.x, dst.y, dst.width, dst.height, src.x, src.y, src.width,
+  gdip::GdipDrawImageRectRectI(g, image, dst.x, dst.y, dst.width, dst.height, src.x, src.y, src.width,
                                src.height, UnitPixel, nullptr, nullptr, nullptr);
 }
 
@@ -368,7 +366,7 @@ void SkinMaterial::DrawState(GpGraphics* g, int32_t b, int32_t c, int32_t x, int
     }
     bg.reset();
     GpCachedBitmap* cached = nullptr;
-    if (flat::GdipCreateCachedBitmap(static_cast<GpBitmap*>(surface.get()), g, &cached) != Ok) return false;
+    if (gdip::GdipCreateCachedBitmap(static_cast<GpBitmap*>(surface.get()), g, &cached) != Ok) return false;
     s.rendering.reset(cached);
     s.renderWidth = REAL(width);
     s.renderHeight = REAL(height);
@@ -379,10 +377,10 @@ void SkinMaterial::DrawState(GpGraphics* g, int32_t b, int32_t c, int32_t x, int
       std::fabs(s.renderHeight - REAL(height)) > 1e-7) {
     if (!remake()) return;
   }
-  if (flat::GdipDrawCachedBitmap(g, s.rendering.get(), x, y) != Ok) {
+  if (gdip::GdipDrawCachedBitmap(g, s.rendering.get(), x, y) != Ok) {
     // A cached bitmap belongs to the graphics it was made for; one made for
     // another kind of target is made again for this one.
-    if (remake()) flat::GdipDrawCachedBitmap(g, s.rendering.get(), x, y);
+    if (remake()) gdip::GdipDrawCachedBitmap(g, s.rendering.get(), x, y);
   }
 }
 

@@ -19,7 +19,7 @@ int g_liveObjects = 0;
 
 void EndGdiplus() {
   if (g_gdiplusStarted) {
-    Gdiplus::GdiplusShutdown(g_gdiplusToken);
+    gdip::GdiplusShutdown(g_gdiplusToken);
     g_gdiplusStarted = false;
   }
   g_endRequested = false;
@@ -194,7 +194,7 @@ int32_t ProcessNotifyLib(int32_t code, intptr_t arg1, intptr_t /*arg2*/) {
       g_endRequested = false;
       if (!g_gdiplusStarted) {
         Gdiplus::GdiplusStartupInput input;
-        g_gdiplusStarted = Gdiplus::GdiplusStartup(&g_gdiplusToken, &input, nullptr) == Gdiplus::Ok;
+        g_gdiplusStarted = gdip::GdiplusStartup(&g_gdiplusToken, &input, nullptr) == Gdiplus::Ok;
       }
       return 0;
     case rt::kNotifyLibraryEnd:

@@ -9,8 +9,6 @@
 
 namespace uikit {
 
-namespace flat = Gdiplus::DllExports;
-
 const char kTakenOverProperty[] = "UikitWindowSkin";
 const char kCursorProperty[] = "uikit默认光标指针";
 const char kPressedCursorProperty[] = "uikit默认按下光标指针";
@@ -38,7 +36,7 @@ WindowSkin::~WindowSkin() {
   for (Element* e : children_) e->Detach();
   children_.clear();
   skinLayer_.reset();
-  if (sceneGraphics_) flat::GdipDeleteGraphics(sceneGraphics_);
+  if (sceneGraphics_) gdip::GdipDeleteGraphics(sceneGraphics_);
   if (sceneDc_ && sceneDcInitial_) SelectObject(sceneDc_.get(), sceneDcInitial_);
   sceneBitmap_.reset();
   sceneDc_.reset();
@@ -135,13 +133,13 @@ bool WindowSkin::MakeScene(int32_t width, int32_t height, Bitmap* previousBitmap
   HGDIOBJ old = SelectObject(sceneDc_.get(), bitmap.get());
   if (!sceneDcInitial_) sceneDcInitial_ = old;
   Gdiplus::GpGraphics* graphics = nullptr;
-  if (flat::GdipCreateFromHDC(sceneDc_.get(), &graphics) != Gdiplus::Ok) graphics = nullptr;
+  if (gdip::GdipCreateFromHDC(sceneDc_.get(), &graphics) != Gdiplus::Ok) graphics = nullptr;
 
   if (previousBitmap) {
     *previousBitmap = std::move(sceneBitmap_);
     *previousGraphics = sceneGraphics_;
   } else if (sceneGraphics_) {
-    flat::GdipDeleteGraphics(sceneGraphics_);
+    gdip::GdipDeleteGraphics(sceneGraphics_);
   }
   sceneBitmap_ = std::move(bitmap);
   sceneGraphics_ = graphics;
@@ -188,14 +186,14 @@ void WindowSkin::KeepSkinLayer() {
 void WindowSkin::DrawSkinLayer() {
   if (!skinLayer_) return;
   Gdiplus::GpGraphics* g = skinLayer_->graphics();
-  flat::GdipGraphicsClear(g, 0);
+  gdip::GdipGraphicsClear(g, 0);
   // Title band in the first colour, body in the second, then the frame skin's lines.
   auto fill = [&](uint32_t argb, int32_t x, int32_t y, int32_t w, int32_t h) {
     if (w < 1 || h < 1) return;
     Gdiplus::GpSolidFill* brush = nullptr;
-    if (flat::GdipCreateSolidFill(argb, &brush) != Gdiplus::Ok) return;
-    flat::GdipFillRectangleI(g, brush, x, y, w, h);
-    flat::GdipDeleteBrush(brush);
+    if (gdip::GdipCreateSolidFill(argb, &brush) != Gdiplus::Ok) return;
+    gdip::GdipFillRectangleI(g, brush, x, y, w, h);
+    gdip::GdipDeleteBrush(brush);
   };
   const int32_t band = std::clamp(titleHeight_, 0, height_);
   fill(uint32_t(data_.Int(kWxColour1)), 0, 0, width_, band);
@@ -211,7 +209,7 @@ void WindowSkin::DrawSkinLayer() {
     x -= size;
     captionButtons_[size_t(i)].DrawState(g, 1, 0, x, 0, size, size);
   }
-  flat::GdipFlush(g, Gdiplus::FlushIntentionSync);
+  gdip::GdipFlush(g, Gdiplus::FlushIntentionSync);
 }
 
 void WindowSkin::SetRegion() {
@@ -326,7 +324,7 @@ LRESULT WindowSkin::OnSize(WPARAM wParam, LPARAM lParam) {
 
   LayOut();
   FullComposite();
-  if (previousGraphics) flat::GdipDeleteGraphics(previousGraphics);
+  if (previousGraphics) gdip::GdipDeleteGraphics(previousGraphics);
   previousBitmap.reset();
   SetRegion();
   return result;

@@ -68,6 +68,8 @@ def arguments():
     p.add_argument("--work", required=True)
     p.add_argument("--template", default=None, help="Wine prefix to copy (default: build/wineprefix)")
     p.add_argument("--win-tests", default=None, help="the Win32 test program of this build (win_tests.exe)")
+    p.add_argument("--probe-dll", default=None,
+                   help="a DLL of the tests' own that leaves <its file>.loaded beside itself when loaded")
     return p.parse_args()
 
 
@@ -542,9 +544,12 @@ class Session:
     def x_env(self):
         return dict(os.environ, DISPLAY=":%d" % self.display, **X_LOCALE)
 
-    def wine_env(self):
+    def wine_env(self, dll_overrides=None):
+        """The environment of a Wine process; `dll_overrides` ("name,name=n,b") adds to the
+        project's own DLL overrides."""
+        overrides = "mscoree,mshtml=" + (";" + dll_overrides if dll_overrides else "")
         env = dict(os.environ, DISPLAY=":%d" % self.display, WINEPREFIX=self.prefix, WINEDEBUG="-all",
-                   WINEDLLOVERRIDES="mscoree,mshtml=", **WINE_LOCALE)
+                   WINEDLLOVERRIDES=overrides, **WINE_LOCALE)
         return env
 
     def close(self):
@@ -577,9 +582,16 @@ class Session:
     # -- X side
 
     def screenshot(self, png=None):
-        out = subprocess.run(["xwd", "-root", "-silent"], env=self.x_env(), stdout=subprocess.PIPE, check=True,
-                             timeout=60).stdout
-        image = read_xwd(out)
+        # xwd walks the window tree; a window destroyed meanwhile (a program that has just
+        # ended) makes it fail with BadWindow. A new walk no longer meets that window.
+        for attempt in (1, 2, 3):
+            r = subprocess.run(["xwd", "-root", "-silent"], env=self.x_env(), stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, timeout=60)
+            if r.returncode == 0:
+                break
+            if attempt == 3:
+                raise TestFailure("xwd failed with exit code %d: %s" % (r.returncode, r.stderr.decode(errors="replace")))
+        image = read_xwd(r.stdout)
         if png:
             image.save_png(os.path.join(self.work, png))
         return image
@@ -590,10 +602,11 @@ class Session:
 
     # -- Wine side
 
-    def wine(self, *args, background=False, env=None):
-        """env: variables added to the session's Wine environment for this process."""
+    def wine(self, *args, background=False, env=None, dll_overrides=None):
+        """env: variables added to the session's Wine environment for this process;
+        dll_overrides: as for wine_env."""
         cmd = [WINE] + [str(a) for a in args]
-        full_env = dict(self.wine_env(), **(env or {}))
+        full_env = dict(self.wine_env(dll_overrides), **(env or {}))
         if background:
             p = subprocess.Popen(cmd, env=full_env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                  text=True, encoding="utf-8", errors="replace", start_new_session=True)
@@ -622,9 +635,12 @@ class Session:
             raise TestFailure("driver %s: %s" % (what, answers[-1]))
         return answers[-1]
 
-    def launch(self, exe=None, *args):
+    def launch(self, exe=None, *args, dll_overrides=None):
+        """Starts a program through the driver; `dll_overrides` reach the program through
+        the driver's environment, which it inherits."""
         exe = exe or self.args.program
-        p = self.wine(self.args.driver, "launch", windows_path(exe), *args, background=True)
+        p = self.wine(self.args.driver, "launch", windows_path(exe), *args, background=True,
+                      dll_overrides=dll_overrides)
         return Launched(p)
 
     def wait_box(self, pid, timeout=30):

@@ -1,7 +1,8 @@
 // Where a declared function's library is loaded from. A bare name is taken from the
 // system directory first: a DLL of the same name planted beside the program is loaded
 // only when the system directory has none. The probe DLL leaves a marker file beside
-// whichever copy of it is loaded.
+// whichever copy of it is loaded. The whole program with system DLLs planted beside it
+// is tests/e2e/test_system_libraries.py.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -67,16 +68,6 @@ class SystemCopy {
  private:
   std::string path_;
 };
-
-TEST(DeclaredSearch, PlantedUser32BesideTheProgramIsNotLoaded) {
-  PlantFolder folder;
-  PlantFolder::Copy(wintest::ProgramDir() + "decl_probe.dll", folder.path() + "user32.dll");
-  ChildProcess child;
-  // SetForegroundWindow(0) fails: exit code 0 from the real user32; the probe has no such export.
-  ASSERT_TRUE(child.Start(folder.path() + "decl_call.exe", "user32.dll SetForegroundWindow 0", folder.path()));
-  EXPECT_EQ(child.WaitForExit(), 0u);
-  EXPECT_FALSE(Exists(folder.path() + "user32.dll.loaded")) << "the planted user32.dll was loaded";
-}
 
 TEST(DeclaredSearch, SystemDirectoryComesBeforeTheProgramsOwn) {
   const std::string name = "decl_probe_sys_" + std::to_string(GetCurrentProcessId()) + ".dll";
