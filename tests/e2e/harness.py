@@ -735,7 +735,7 @@ def near(colour, target, tolerance=10):
 def crosshair_seen(img, left, top):
     """The upper arm of the crosshair shows in the square at (left, top): the bar is about
     1.8 pixels wide near column 32, so one of columns 30 to 33 is fully red."""
-    return any(near(img.pixel(left + x, top + 10), CROSSHAIR_RED, 12) for x in range(30, 34))
+    return any(red(img, left + x, top + 10) for x in range(30, 34))
 
 
 def red(img, x, y):
